@@ -13,6 +13,26 @@ std::filesystem::path ExecutableDir() {
   return exe.parent_path();
 }
 
+namespace {
+
+std::filesystem::path InstalledOrBeside(const std::filesystem::path& exeDir, const char* relative) {
+  if (exeDir.empty()) return {};
+  std::error_code ec;
+  const auto installed = exeDir.parent_path() / relative;
+  if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal();
+  return exeDir;
+}
+
+}  // namespace
+
+std::filesystem::path PluginDir(const std::filesystem::path& exeDir) {
+  return InstalledOrBeside(exeDir, kInstalledPluginDir);
+}
+
+std::filesystem::path DataDir(const std::filesystem::path& exeDir) {
+  return InstalledOrBeside(exeDir, kInstalledDataDir);
+}
+
 std::filesystem::path SettingsDir() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/')
     return std::filesystem::path(xdg) / "quillgraph";

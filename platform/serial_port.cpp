@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "platform/profile.h"
+#include "platform/serial_devices.h"
 
 namespace qg::platform {
 namespace {
@@ -82,7 +83,9 @@ std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, std::strin
   }
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
+    // Refused for permission, the user needs to hear which group opens the door, not that the
+    // port may be in use or missing.
+    error = path + ": " + (errno == EACCES ? PermissionRefusal(path) : std::strerror(errno));
     return nullptr;
   }
   if (!::isatty(fd)) {
