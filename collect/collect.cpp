@@ -1,5 +1,6 @@
 #include "collect/collect.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "collect/image.h"
@@ -15,6 +16,16 @@ namespace reg = qg::harrowmeter::reg;
 std::string CollectResultText(int result, const CollectTexts& texts) {
   if (result < 0 || result >= static_cast<int>(texts.results.size())) return {};
   return texts.results[static_cast<std::size_t>(result)];
+}
+
+std::string CollectMessage(const CollectOutcome& outcome, const CollectTexts& texts) {
+  if (outcome.result == kCollectDamaged)
+    return CollectResultText(kCollectDamaged, texts) + std::to_string(outcome.damagedChannel) +
+           " (" + std::to_string(outcome.damagedMultiplier) + ")";
+  if (outcome.result != kCollectOk) return CollectResultText(outcome.result, texts);
+  if (outcome.wordsLeftOut == 0) return {};
+  return texts.leftOut + std::to_string(outcome.wordsLeftOut) + "/" +
+         std::to_string(outcome.wordsToCollect);
 }
 
 CollectRequest RequestFor(const devices::CDevice& device, std::uint16_t readFunction) {
@@ -99,6 +110,14 @@ CollectOutcome Collect(const CollectRequest& request, serial::Link& link,
   progress.Bar(100);
 
   const Programme programme = DecodeImage(image, data);
+  if (programme.badMultiplierChannel >= 0) {
+    // Every word would become up to 65,535 ticks of a schedule the logger never ran.
+    out.result = kCollectDamaged;
+    out.damagedChannel = programme.badMultiplierChannel + 1;
+    out.damagedMultiplier = image[reg::Multiplier(programme.badMultiplierChannel)];
+    progress.Hide();
+    return out;
+  }
   if (programme.stored == 0) {
     out.result = kCollectNothing;
     progress.Hide();
@@ -116,18 +135,40 @@ CollectOutcome Collect(const CollectRequest& request, serial::Link& link,
     offset += plan.blocks[b];
     progress.Bar(static_cast<int>(b * 100 / plan.blocks.size()));
   }
-  progress.Bar(100);
 
   std::uint16_t written[2] = {0, 0};
   if (!Request(link, request.readFunction, reg::kTotalWrittenHigh, 2, written))
     return fail(kCollectTotalFailed);
   const std::uint32_t total = hm::JoinCount32(written[0], written[1]);
 
-  if (!BuildSamples(programme, memory.data(), offset, total, clock, data)) {
+  // A logger that is still acquiring stored words after the blocks that hold them were read:
+  // those places held erased words then. Every word below the count just read was stored
+  // before it was read, so the words from the configuration's stored count up to it are read
+  // again now, and the count and the memory are one snapshot. (Once the memory wraps, its
+  // addresses move with every word stored and no re-read can pin them down.)
+  if (total <= programme.capacity && total > programme.stored) {
+    const std::uint32_t from = std::min<std::uint32_t>(programme.stored, offset);
+    const std::uint32_t to = std::min<std::uint32_t>(total, kMaxMemoryWords);
+    if (memory.size() < to) memory.resize(to, 0);
+    for (std::uint32_t at = from; at < to;) {
+      // Requests end on the block boundaries of the first pass.
+      const std::uint32_t n = std::min(to - at, kMemoryBlockWords - at % kMemoryBlockWords);
+      if (!Request(link, 0x72, at, n, memory.data() + at)) return fail(kCollectMemoryFailed);
+      at += n;
+    }
+    offset = std::max(offset, to);
+  }
+  progress.Bar(100);
+
+  std::uint64_t leftOut = 0;
+  const std::uint64_t maxEntries = request.maxEntries ? request.maxEntries : EntryLimit();
+  if (!BuildSamples(programme, memory.data(), offset, total, clock, data, maxEntries, &leftOut)) {
     out.result = kCollectNothing;
     progress.Hide();
     return out;
   }
+  out.wordsLeftOut = leftOut;
+  out.wordsToCollect = std::min<std::uint64_t>(std::min(total, programme.capacity), offset);
   progress.Hide();
   out.result = kCollectOk;
   return out;

@@ -19,25 +19,30 @@ enum CollectResult : int {
   kCollectMemoryFailed = 3,   // a memory request
   kCollectNothing = 4,        // no acquisitions stored (or none to be found in the memory)
   kCollectTotalFailed = 5,    // the request of registers 183-184
+  kCollectDamaged = 6,        // the configuration read cannot describe a real programme
 };
 
 // The texts of a collection; the language file may replace them.
 struct CollectTexts {
-  std::array<std::string, 6> results = {
+  std::array<std::string, 7> results = {
       "",
       "Erro na leitura da 1ª parte da configuração!",
       "Erro na leitura da 2ª parte da configuração!",
       "Erro na coleta!",
       "Não há aquisições para coletar!",
       "Erro na leitura da 3ª parte da configuração!",
+      // Followed by the channel and the multiplier found.
+      "Configuração danificada: multiplicador fora da faixa de 1 a 255 no canal ",
   };
+  // Followed by "left/stored": a collection that could not hold every stored word.
+  std::string leftOut = "Coleta incompleta! Palavras da memória deixadas de fora: ";
   std::string caption = "Coleta";
   std::string readingPart1 = "Lendo 1ª parte Configuração";
   std::string readingPart2 = "Lendo 2ª parte Configuração";
   std::string collecting = "Coletando as aquisições";
 };
 
-// The result's text; empty for success and for codes outside 0..5.
+// The result's text; empty for success and for codes outside 0..6.
 std::string CollectResultText(int result, const CollectTexts& texts = {});
 
 // What the progress window shows; reported after every change.
@@ -55,13 +60,26 @@ struct CollectRequest {
   std::string deviceType;
   std::uint8_t address = 1;
   std::uint16_t readFunction = 3;  // the plug-in's read function, for the configuration
+  // Entries (over all channels) the data set may hold; 0: what the computer's memory allows.
+  std::uint64_t maxEntries = 0;
 };
 CollectRequest RequestFor(const devices::CDevice& device, std::uint16_t readFunction = 3);
 
 struct CollectOutcome {
   int result = kCollectOk;
   devices::CDevice data;  // ErrorCode: the link error code on results 1, 2, 3 and 5
+  // Result 6: the first enabled channel (1..8) whose multiplier is outside 1..255, and it.
+  int damagedChannel = 0;
+  std::uint32_t damagedMultiplier = 0;
+  // A good collection that could not hold everything: the stored words left out (the newest)
+  // and the words there were to collect.
+  std::uint64_t wordsLeftOut = 0;
+  std::uint64_t wordsToCollect = 0;
 };
+
+// What to tell the user about an outcome: the result's text with its details, the left-out
+// words of a good but incomplete collection; empty when there is nothing to say.
+std::string CollectMessage(const CollectOutcome& outcome, const CollectTexts& texts = {});
 
 inline constexpr int kAttempts = 3;
 

@@ -59,6 +59,8 @@ Programme DecodeImage(const hm::ConfigBlock& w, devices::CDevice& data) {
     const std::uint16_t m = w[reg::Multiplier(i)];
     data.Multiplier[i] = static_cast<std::int16_t>(m);
     p.multiplier[i] = m == 0 ? 1u : m;
+    if (p.enabled[i] && (m < 1 || m > 255) && p.badMultiplierChannel < 0)
+      p.badMultiplierChannel = i;
     data.TempUnitF[i] = 0;
   }
   data.ChannelCount = static_cast<std::uint8_t>(enabled);
@@ -79,6 +81,7 @@ Programme DecodeImage(const hm::ConfigBlock& w, devices::CDevice& data) {
   data.LastAcquisition = p.lastAcquisition;
   p.stored = hm::JoinCount32(w[reg::kStoredCountHigh], w[reg::kStoredCountLow]);
   p.capacity = hm::JoinCount32(w[reg::kCapacityHigh], w[reg::kCapacityLow]);
+  p.totalWritten = hm::JoinCount32(w[reg::kTotalWrittenHigh], w[reg::kTotalWrittenLow]);
   return p;
 }
 

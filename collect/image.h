@@ -14,7 +14,7 @@ namespace qg::collect {
 // The part of the image that drives the rebuild of the samples.
 struct Programme {
   std::array<bool, harrowmeter::kChannels> enabled{};
-  // Countdown reloads; a register holding 0 reloads with 1, as the instrument does.
+  // Countdown reloads; never 0 (a damaged register is flagged below).
   std::array<std::uint32_t, harrowmeter::kChannels> multiplier{};
   std::array<int, harrowmeter::kChannels> inputType{};
   std::array<int, harrowmeter::kChannels> decimalPoint{};
@@ -24,6 +24,10 @@ struct Programme {
   platform::DateTime baseInterval = 0;  // days
   std::uint32_t stored = 0;
   std::uint32_t capacity = 0;
+  std::uint32_t totalWritten = 0;  // registers 183-184 as the image holds them
+  // The first enabled channel (0-based) whose multiplier register is outside 1..255, or -1: a
+  // damaged configuration, which no schedule should be built from.
+  int badMultiplierChannel = -1;
 
   int EnabledCount() const;
 };

@@ -1,6 +1,9 @@
 #include "collect/samples.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "harrowmeter/config.h"
@@ -10,6 +13,16 @@
 namespace qg::collect {
 
 namespace hm = qg::harrowmeter;
+
+std::uint64_t EntryLimit() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+  std::uint64_t limit = kMinEntryLimit;
+  if (pages > 0 && pageSize > 0)
+    limit = std::max(limit, static_cast<std::uint64_t>(pages) / 4 *
+                                static_cast<std::uint64_t>(pageSize) /
+                                (sizeof(float) + sizeof(platform::DateTime)));
+  return limit;
+}
 
 BlockPlan PlanBlocks(std::uint32_t stored, std::uint32_t capacity) {
   BlockPlan plan;
@@ -112,7 +125,7 @@ class Filler {
 
 bool BuildContinuous(const Programme& p, const Schedule& sched, const std::uint16_t* words,
                      std::uint64_t A, std::uint32_t total, std::uint64_t cap,
-                     devices::CDevice& data) {
+                     devices::CDevice& data, std::uint64_t& leftOut) {
   const std::uint64_t c = p.capacity;
   std::uint64_t replayed = 0, k = 0;
   platform::DateTime first = p.firstAcquisition;
@@ -130,7 +143,9 @@ bool BuildContinuous(const Programme& p, const Schedule& sched, const std::uint1
   std::uint64_t ticks = sched.TicksFor(replayed, D);
   if (ticks > cap) {
     ticks = cap;
-    D = sched.StoredBy(replayed + ticks) - sched.StoredBy(replayed);
+    const std::uint64_t fit = sched.StoredBy(replayed + ticks) - sched.StoredBy(replayed);
+    leftOut = D - fit;
+    D = fit;
   }
   if (ticks == 0) return false;
 
@@ -161,11 +176,12 @@ struct EventBlock {
 
 bool BuildEvent(const Programme& p, const Schedule& sched, const std::uint16_t* words,
                 std::uint64_t A, const platform::Clock& clock, std::uint64_t cap,
-                devices::CDevice& data) {
+                devices::CDevice& data, std::uint64_t& leftOut) {
   const platform::DateTime now = clock.Now();
   std::vector<EventBlock> blocks;
   std::uint64_t entries = 0;
   std::uint64_t pos = 0;
+  bool full = false;
   while (pos < A) {
     // Words ahead of a marker are the remains of a run whose header was overwritten.
     while (pos < A && words[pos] != kMarker) ++pos;
@@ -181,15 +197,25 @@ bool BuildEvent(const Programme& p, const Schedule& sched, const std::uint16_t* 
     while (end < A && words[end] != kMarker) ++end;
     pos = end;
     if (end == begin) continue;  // a run without samples draws nothing
+    if (full) {
+      // Past the limit: the run is only counted, so that the user learns what was left out.
+      leftOut += end - begin;
+      continue;
+    }
     std::uint64_t ticks = sched.TicksFor(0, end - begin);
     const std::uint64_t lead = blocks.empty() ? 0 : 2;  // the zero entries between two runs
     if (entries + lead + ticks > cap) {
-      if (entries + lead >= cap) break;
+      full = true;
+      if (entries + lead >= cap) {
+        leftOut += end - begin;
+        continue;
+      }
       ticks = cap - entries - lead;
-      end = begin + sched.StoredBy(ticks);
-      blocks.push_back({begin, end, ticks, *start});
+      const std::uint64_t fit = begin + sched.StoredBy(ticks);
+      leftOut += end - fit;
+      blocks.push_back({begin, fit, ticks, *start});
       entries = cap;
-      break;
+      continue;
     }
     blocks.push_back({begin, end, ticks, *start});
     entries += lead + ticks;
@@ -230,19 +256,25 @@ bool BuildEvent(const Programme& p, const Schedule& sched, const std::uint16_t* 
 
 bool BuildSamples(const Programme& p, const std::uint16_t* words, std::size_t wordsRead,
                   std::uint32_t total, const platform::Clock& clock, devices::CDevice& data,
-                  std::uint64_t maxEntries) {
+                  std::uint64_t maxEntries, std::uint64_t* leftOut) {
+  std::uint64_t left = 0;
+  if (leftOut) *leftOut = 0;
   const std::uint32_t none[1] = {0};
   data.RebuildValueStorage(none, 0);
   const Schedule sched(p);
   if (!sched.Any()) return false;
   std::uint64_t A = total > p.capacity ? p.capacity : total;
   A = std::min<std::uint64_t>(A, wordsRead);
-  // Entries per enabled channel: every enabled channel gets one in every tick.
-  const std::uint64_t cap =
-      std::min<std::uint64_t>(maxEntries, kMaxEntries) / static_cast<std::uint64_t>(p.EnabledCount());
+  // Entries per enabled channel: every enabled channel gets one in every tick; a channel's
+  // count is 32 bits.
+  const std::uint64_t cap = std::min<std::uint64_t>(
+      (maxEntries ? maxEntries : EntryLimit()) / static_cast<std::uint64_t>(p.EnabledCount()),
+      UINT32_MAX);
   if (A == 0 || cap == 0) return false;
-  return p.eventMode ? BuildEvent(p, sched, words, A, clock, cap, data)
-                     : BuildContinuous(p, sched, words, A, total, cap, data);
+  const bool built = p.eventMode ? BuildEvent(p, sched, words, A, clock, cap, data, left)
+                                 : BuildContinuous(p, sched, words, A, total, cap, data, left);
+  if (leftOut) *leftOut = left;
+  return built;
 }
 
 }  // namespace qg::collect

@@ -16,9 +16,13 @@ inline constexpr std::uint32_t kReadAhead = 100;
 // A configuration can announce any 32-bit count; no instrument memory is larger than this, and
 // reading more would only fill the buffer from a lying register.
 inline constexpr std::uint32_t kMaxMemoryWords = 1u << 22;
-// The most entries (over all channels) a collection builds; large multipliers turn every word
-// into up to 65,535 ticks, and a hostile configuration must not exhaust the memory.
-inline constexpr std::uint64_t kMaxEntries = 1ull << 24;
+// Entries (over all channels) a collection builds at least, whatever the machine: a multiplier
+// of 255 turns every word into 255 ticks, so a full memory may describe more samples than the
+// computer can hold.
+inline constexpr std::uint64_t kMinEntryLimit = 1ull << 24;
+// What this computer's memory allows: an entry is a value and a time (12 bytes), and a
+// collection may take a quarter of the physical memory.
+std::uint64_t EntryLimit();
 
 // The sizes of the 0x72 requests, in order; request b starts at word b × 2048.
 struct BlockPlan {
@@ -53,10 +57,11 @@ class Schedule {
 // Rebuilds the samples of `wordsRead` memory words into the data set, with `total` words written
 // since the start. False when the memory yields no sample at all (the data set then has no
 // arrays). `clock` gives the current year for event headers. At most `maxEntries` entries are
-// built over all channels; the samples past them are left out.
+// built over all channels (0: EntryLimit()); the newest words past them are left out, and
+// `leftOut` (when given) says how many sample words that was.
 bool BuildSamples(const Programme& p, const std::uint16_t* words, std::size_t wordsRead,
                   std::uint32_t total, const platform::Clock& clock, devices::CDevice& data,
-                  std::uint64_t maxEntries = kMaxEntries);
+                  std::uint64_t maxEntries = 0, std::uint64_t* leftOut = nullptr);
 
 // The start time of an event-mode block header (words 1 to 3 after the marker), with the year
 // inferred from `now`; nothing when the fields are not a date and time.

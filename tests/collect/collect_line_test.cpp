@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -28,7 +29,8 @@ using platform::DateTime;
 constexpr double kSecond = 1.0 / 86400.0;
 constexpr float N = devices::kNoValue;
 
-// Fails chosen requests with an exception, a given number of times.
+// Fails chosen requests with an exception, a given number of times; can also let the logger
+// go on acquiring between requests, as a real one does while it is being collected.
 class Gate final : public sim::SlaveDevice {
  public:
   explicit Gate(std::shared_ptr<sim::HarrowmeterModel> m) : m_(std::move(m)) {}
@@ -36,8 +38,11 @@ class Gate final : public sim::SlaveDevice {
     stage_ = stage;
     left_ = times;
   }
+  // Runs on the slave's thread ahead of every request.
+  std::function<void()> beforeRequest;
   std::uint8_t ReadRegisters(std::uint16_t start, std::uint16_t count,
                              std::vector<std::uint16_t>& out) override {
+    if (beforeRequest) beforeRequest();
     const int stage = start == 0 ? 1 : start == 125 ? 2 : start == 183 ? 5 : 0;
     if (Fails(stage)) return sim::kExIllegalAddress;
     return m_->ReadRegisters(start, count, out);
@@ -47,6 +52,7 @@ class Gate final : public sim::SlaveDevice {
   }
   std::uint8_t ReadMemory(std::uint32_t start, std::uint32_t count,
                           std::vector<std::uint16_t>& out) override {
+    if (beforeRequest) beforeRequest();
     if (Fails(3)) return sim::kExIllegalAddress;
     return m_->ReadMemory(start, count, out);
   }
@@ -225,6 +231,43 @@ TEST(CollectLine, WrappedMemoryWithATailBlock) {
   CheckContinuous(line, out.data, channels);
   // The newest tick was collected.
   EXPECT_NEAR((out.data.Times[0][out.data.Counts[0] - 1] - ClockStart()) / kSecond, 2399, 1e-3);
+}
+
+TEST(CollectLine, ALoggerStillAcquiringGivesOnlyWordsItStored) {
+  // Every request of the collection finds the logger one tick further on: the count read after
+  // the memory counts words that were stored after their block was read.
+  for (const int ticks : {300, 2100}) {
+    SCOPED_TRACE(ticks);
+    Line line;
+    const std::vector<std::pair<int, int>> channels = {{0, 1}, {2, 2}, {5, 1}};
+    line.Programme(channels, 0);  // stops when the memory is full: no wrap
+    RunContinuous(line, ticks);
+    int tick = ticks;
+    line.gate->beforeRequest = [&] {
+      ++tick;
+      line.HoldReadings(0, tick);
+      line.model->Advance(1000);
+    };
+    CollectOutcome out = line.Collect();
+    line.gate->beforeRequest = nullptr;
+    ASSERT_EQ(out.result, kCollectOk) << out.data.ErrorCode;
+    const devices::CDevice& d = out.data;
+    ASSERT_GE(d.Counts[0], static_cast<std::uint32_t>(ticks));
+    for (auto [ch, m] : channels) {
+      ASSERT_EQ(d.Counts[ch], d.Counts[0]);
+      for (std::uint32_t i = 0; i < d.Counts[ch]; ++i) {
+        const float v = d.Values[ch][i];
+        const bool stores = static_cast<int>(i) % m == 0;
+        if (v == N) {
+          EXPECT_TRUE(!stores || i + 1 == d.Counts[ch]) << "channel " << ch + 1 << " tick " << i;
+          continue;
+        }
+        EXPECT_TRUE(stores) << "channel " << ch + 1 << " tick " << i;
+        EXPECT_EQ(v, Line::Code(0, static_cast<int>(i) + 1, ch))
+            << "channel " << ch + 1 << " tick " << i << " of " << d.Counts[ch];
+      }
+    }
+  }
 }
 
 TEST(CollectLine, EventRuns) {

@@ -367,31 +367,61 @@ TEST(Robustness, HostileMemories) {
   }
 }
 
-TEST(Robustness, HugeMultipliersAreHeldToTheEntryLimit) {
-  // Channels storing once in 65,535 ticks: 300 words would make 19.6 million ticks. A small
-  // limit keeps the test quick; it is shared among the enabled channels.
-  std::vector<std::uint16_t> words(300, 5);
+TEST(Robustness, WordsPastTheEntryLimitAreCountedAsLeftOut) {
+  // Channels storing once in 255 ticks: 3000 words make 382,500 ticks. A small limit keeps the
+  // test quick; it is shared among the enabled channels.
+  std::vector<std::uint16_t> words(3000, 5);
   platform::FakeClock clock(At(2024, 6, 2));
   devices::CDevice d;
-  ASSERT_TRUE(BuildSamples(Prog({{0, 65535}, {5, 65535}}), words.data(), words.size(), 300, clock,
-                           d, 200000));
+  std::uint64_t leftOut = 0;
+  ASSERT_TRUE(BuildSamples(Prog({{0, 255}, {5, 255}}), words.data(), words.size(), 3000, clock,
+                           d, 200000, &leftOut));
   EXPECT_EQ(d.Counts[0], 100000u);
   EXPECT_EQ(d.Counts[5], 100000u);
   EXPECT_EQ(d.Values[0][0], 5.f);
   EXPECT_EQ(d.Values[0][1], N);
-  EXPECT_EQ(d.Values[5][65535], 5.f);
-  EXPECT_EQ(d.Values[5][65536], N);
+  EXPECT_EQ(d.Values[5][255], 5.f);
+  EXPECT_EQ(d.Values[5][256], N);
+  // 393 ticks of 255 hold each channel's first 393 words; the other 2 × 1107 are left out.
+  EXPECT_EQ(leftOut, 3000u - 2 * 393);
+
+  // Within the limit nothing is left out.
+  ASSERT_TRUE(BuildSamples(Prog({{0, 255}, {5, 255}}), words.data(), words.size(), 3000, clock,
+                           d, 1000000, &leftOut));
+  EXPECT_EQ(leftOut, 0u);
 
   const std::uint16_t M = hm::kEventMarker;
-  words = {M, 0x0509, 0x1E0E, 0x1403, 1, 2, 3, M, 0x0509, 0x1E0E, 0x1403, 4, 5, 6};
+  words = {M, 0x0509, 0x1E0E, 0x1403, 1, 2, 3, M, 0x0509, 0x1E0E, 0x1403, 4, 5, 6,
+           M, 0x0509, 0x1E0E, 0x1403, 7, 8};
   devices::CDevice e;
-  ASSERT_TRUE(BuildSamples(Prog({{0, 1000}}, true), words.data(), words.size(), 14, clock, e, 2500));
-  // Run 1: 2001 ticks; run 2 starts with its zero entries and is cut after 497 ticks.
-  EXPECT_EQ(e.Counts[0], 2500u);
-  EXPECT_EQ(e.Values[0][2000], 3.f);
-  EXPECT_EQ(e.Values[0][2001], 0.f);
-  EXPECT_EQ(e.Values[0][2002], 0.f);
-  EXPECT_EQ(e.Values[0][2003], 4.f);
+  ASSERT_TRUE(BuildSamples(Prog({{0, 250}}, true), words.data(), words.size(), 20, clock, e, 600,
+                           &leftOut));
+  // Run 1: 501 ticks; run 2 starts with its zero entries and is cut after 97 ticks, which hold
+  // its first word; run 3 does not fit at all.
+  EXPECT_EQ(e.Counts[0], 600u);
+  EXPECT_EQ(e.Values[0][500], 3.f);
+  EXPECT_EQ(e.Values[0][501], 0.f);
+  EXPECT_EQ(e.Values[0][502], 0.f);
+  EXPECT_EQ(e.Values[0][503], 4.f);
+  EXPECT_EQ(leftOut, 2u + 2u);
+}
+
+TEST(DecodeImage, AMultiplierOutsideTheRegisterRangeIsDamage) {
+  struct Case {
+    std::uint16_t setup, multiplier;
+    int bad;
+  } cases[] = {
+      {0x0080, 1, -1}, {0x0080, 255, -1}, {0x0080, 0, 3},
+      {0x0080, 256, 3}, {0x0080, 300, 3}, {0x0000, 300, -1},  // a channel that is off stores nothing
+  };
+  for (const Case& c : cases) {
+    hm::ConfigBlock w = BaseImage();
+    w[reg::ChannelSetup(0)] = 0x0080;
+    w[reg::ChannelSetup(3)] = c.setup;
+    w[reg::Multiplier(3)] = c.multiplier;
+    devices::CDevice d;
+    EXPECT_EQ(DecodeImage(w, d).badMultiplierChannel, c.bad) << c.multiplier;
+  }
 }
 
 }  // namespace
