@@ -1,0 +1,73 @@
+#pragma once
+// The lines of "HWTR.TRL": line n (from 0) replaces one fixed text of Harrowcfg's windows or one
+// slot of its message table. This holds the window texts by line; the message table takes its
+// own lines.
+#include <array>
+#include <string>
+
+namespace qg::shell {
+class LanguageFile;
+}
+
+namespace qg::configurator {
+
+inline constexpr const char* kHwtrFileName = "HWTR.TRL";
+inline constexpr int kLineCount = 271;  // lines 0..270
+
+// Window texts the program names by line.
+enum Line : int {
+  kLineTabChannels = 0,  // 0..3: the four tabs
+  kLineTitle = 4,
+  kLineInputType = 5,
+  kLineSelectChannel = 6,
+  kLineChannel1 = 7,  // 7..14
+  kLineInactive = 15,
+  kLineRelay1 = 17,
+  kLineRelay2 = 18,
+  kLineRelayAlarm = 19,
+  kLineRelayDigital = 20,
+  kLineEngUnit = 21,
+  kLineDecimal = 22,
+  kLineScale = 23,
+  kLineScaleLow = 24,
+  kLineScaleHigh = 25,
+  kLineMode = 26,
+  kLineModeNormal = 27,
+  kLineModeDifferential = 28,
+  kLineAlarm1 = 29,
+  kLineAlarm2 = 30,
+  kLineAlarmLow = 31,
+  kLineAlarmHigh = 32,
+  kLineSetPoint = 33,
+  kLineAlarmRelay1 = 34,
+  kLineAlarmRelay2 = 35,
+  kLineOk = 36,
+  kLineCancel = 37,
+  kLineApply = 38,
+  kLineHelp = 39,
+  kLineApplicationTitle = 90,
+  kLineCaption = 91,
+  kLineProgLogCaption = 231,
+  kLineProgLogTotal = 232,
+  kLineProgLogClose = 233,
+};
+
+class LineTable {
+ public:
+  LineTable();  // the built-in texts
+
+  // The window text of line n; for a line that fills a message slot, that slot's built-in text
+  // (the message table holds the one in use). Empty outside 0..270.
+  const std::string& operator[](int line) const;
+
+  // Every line the file has replaces its text, exactly as the line holds it.
+  void Apply(const shell::LanguageFile& file);
+
+  // The built-in text of line n as the line itself holds it.
+  static std::string BuiltIn(int line);
+
+ private:
+  std::array<std::string, kLineCount> lines_{};
+};
+
+}  // namespace qg::configurator
