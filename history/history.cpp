@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "history/history_reader.h"
 #include "platform/clock.h"
 
 namespace qg::history {
@@ -38,21 +39,6 @@ bool WriteAll(int fd, std::uint64_t offset, const std::uint8_t* p, std::size_t n
     offset += static_cast<std::uint64_t>(w);
   }
   return true;
-}
-
-// As many bytes as there are, up to n; -1 on error.
-ssize_t ReadFull(int fd, std::uint8_t* p, std::size_t n) {
-  std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::read(fd, p + got, n - got);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  return static_cast<ssize_t>(got);
 }
 
 double Pow10(int d) {
@@ -360,44 +346,39 @@ bool SaveGraph(const std::string& fileName, const devices::CDevice& data, std::s
 }
 
 LoadResult LoadGraph(const std::string& fileName, const HistoryTexts& texts) {
-  LoadResult result;
-  HIST_ID id;
-  id.FileName = fileName;
-  HistoryList list;
-  CHistory* h = OpenHistory(list, id, HistoryRead, &result.message);
-  if (!h) return result;
-  auto data = std::make_unique<devices::CDevice>();
-  const auto invalid = [&]() {
-    data->ErrorCode = 1;
-    result.message = texts.invalidFormat;
-    result.data = std::move(data);
-    CloseHistory(list, h);
-    return std::move(result);
-  };
+  HistoryReader reader;
+  return LoadGraph(reader, fileName, texts);
+}
 
-  std::vector<std::uint8_t> head(kDataOffset);
-  const ssize_t got = ReadFull(h->Fd(), head.data(), head.size());
-  if (got < static_cast<ssize_t>(kHeaderSize)) return invalid();
-  const auto header = DecodeHeader(head.data());
+LoadResult LoadGraph(HistoryReader& reader, const std::string& fileName,
+                     const HistoryTexts& texts) {
+  LoadResult result;
+  const HistoryReader::Status status = reader.Open(fileName, texts);
+  result.message = reader.Message();
+  if (status == HistoryReader::Status::CannotOpen) return result;
+  auto data = std::make_unique<devices::CDevice>();
+  const HistoryHeader& header = reader.Header();
   data->SourceType = header.DeviceType;
   data->Title = header.Title;
   data->FirmwareVersion = header.FirmwareVersion;
   data->SerialNumber = header.SerialNumber;
   data->ErrorCode = 0;
-  if (!HeaderIntervalValid(header)) return invalid();
+  if (status == HistoryReader::Status::Invalid) {
+    data->ErrorCode = 1;
+    result.data = std::move(data);
+    return result;
+  }
   data->BaseInterval =
       *platform::EncodeTime(header.Hours, header.Minutes, header.Seconds, header.Milliseconds);
-  // Channel blocks that are not all there: refused rather than read past the end.
-  if (got < static_cast<ssize_t>(kDataOffset)) return invalid();
 
   data->ChannelCount = kChannels;
   std::array<bool, kChannels> present{};
   for (int k = 0; k < kChannels; ++k) {
-    const auto b = DecodeChannelBlock(head.data() + kHeaderSize + k * kChannelBlockSize);
+    const HistoryChannelBlock& b = reader.Blocks()[k];
     present[k] = b.Present == 1;
-    // The position is 0 to 3; a larger one from a damaged file would scale every value to
-    // nothing and could not be saved back.
-    data->DecimalPoint[k] = std::min<std::uint8_t>(b.DecimalPoint, 3);
+    // Kept as the file has it, even beyond 3: values are scaled by it, shown with three
+    // decimals at most, and a save writes the same position and raw values back.
+    data->DecimalPoint[k] = b.DecimalPoint;
     data->Tags[k] = b.Tag;
     data->Units[k] = b.Unit;
     data->InputType[k] = b.InputType;
@@ -406,16 +387,7 @@ LoadResult LoadGraph(const std::string& fileName, const HistoryTexts& texts) {
     data->Multiplier[k] = b.Multiplier;
   }
 
-  struct stat st {};
-  if (::fstat(h->Fd(), &st) != 0) {
-    result.message = std::strerror(errno);
-    CloseHistory(list, h);
-    return result;
-  }
-  // Taken once: records that a recorder adds from now on are not part of this load.
-  std::uint64_t n = RecordCount(static_cast<std::uint64_t>(st.st_size));
-  n = std::min<std::uint64_t>(n, UINT32_MAX);
-
+  const std::uint64_t n = std::min<std::uint64_t>(reader.Records(), UINT32_MAX);
   std::array<std::uint32_t, kChannels> counts{};
   for (int k = 0; k < kChannels; ++k) counts[k] = present[k] ? static_cast<std::uint32_t>(n) : 0;
   try {
@@ -429,26 +401,26 @@ LoadResult LoadGraph(const std::string& fileName, const HistoryTexts& texts) {
     }
   } catch (const std::bad_alloc&) {
     result.message = "Out of memory loading \"" + fileName + "\".";
-    CloseHistory(list, h);
     return result;
   }
 
   int used[kChannels];
   float scale[kChannels];
+  double wideScale[kChannels];
   int nUsed = 0;
   for (int k = 0; k < kChannels; ++k) {
     if (!counts[k]) continue;
     used[nUsed++] = k;
-    scale[k] = static_cast<float>(Pow10(data->DecimalPoint[k]));
+    scale[k] = static_cast<float>(Pow10(std::min<int>(data->DecimalPoint[k], 3)));
+    wideScale[k] = Pow10(data->DecimalPoint[k]);
   }
 
   constexpr std::size_t kChunkRecords = 8192;
   std::vector<std::uint8_t> chunk(kChunkRecords * kRecordSize);
   std::uint64_t i = 0;
   while (i < n) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkRecords, n - i));
-    const ssize_t r = ReadFull(h->Fd(), chunk.data(), want * kRecordSize);
-    const std::size_t whole = r > 0 ? static_cast<std::size_t>(r) / kRecordSize : 0;
+    const std::size_t whole = reader.Next(chunk.data(), kChunkRecords);
+    if (whole == 0) break;
     for (std::size_t j = 0; j < whole; ++j, ++i) {
       const std::uint8_t* rec = chunk.data() + j * kRecordSize;
       const double t = RecordTime(rec);
@@ -456,19 +428,25 @@ LoadResult LoadGraph(const std::string& fileName, const HistoryTexts& texts) {
         const int k = used[u];
         const std::int16_t raw = RecordRaw(rec, k);
         data->Times[k][i] = t;
-        data->Values[k][i] =
-            raw == kNoValueRaw ? devices::kNoValue : static_cast<float>(raw) / scale[k];
+        // Positions beyond 3 are divided in double precision: 10^d as a float runs out early.
+        data->Values[k][i] = raw == kNoValueRaw          ? devices::kNoValue
+                             : data->DecimalPoint[k] <= 3 ? static_cast<float>(raw) / scale[k]
+                                                          : static_cast<float>(raw / wideScale[k]);
       }
     }
-    if (whole < want) {
-      // The file shrank under us (or a read failed): keep the records that were read whole.
-      for (int k = 0; k < kChannels; ++k) {
-        if (!counts[k]) continue;
-        data->Counts[k] = static_cast<std::uint32_t>(i);
-        data->Values[k].resize(i);
-        data->Times[k].resize(i);
-      }
-      break;
+  }
+  if (reader.Failed()) {
+    // Half a file shown as the whole of it would be a lie about the data.
+    result.message = reader.Message();
+    return result;
+  }
+  if (i < n) {
+    // The file shrank under us: keep the records that were read whole.
+    for (int k = 0; k < kChannels; ++k) {
+      if (!counts[k]) continue;
+      data->Counts[k] = static_cast<std::uint32_t>(i);
+      data->Values[k].resize(i);
+      data->Times[k].resize(i);
     }
   }
 
@@ -480,45 +458,27 @@ LoadResult LoadGraph(const std::string& fileName, const HistoryTexts& texts) {
     }
     break;
   }
-  CloseHistory(list, h);
+  result.message.clear();
   result.data = std::move(data);
   return result;
 }
 
 std::optional<HistoryFileInfo> ReadHistoryInfo(const std::string& fileName, std::string& message,
                                                const HistoryTexts& texts) {
-  HIST_ID id;
-  id.FileName = fileName;
-  HistoryList list;
-  CHistory* h = OpenHistory(list, id, HistoryRead, &message);
-  if (!h) return std::nullopt;
-  std::vector<std::uint8_t> head(kDataOffset);
-  struct stat st {};
-  if (ReadFull(h->Fd(), head.data(), head.size()) != static_cast<ssize_t>(kDataOffset) ||
-      ::fstat(h->Fd(), &st) != 0) {
-    message = texts.invalidFormat;
+  HistoryReader reader;
+  if (reader.Open(fileName, texts) != HistoryReader::Status::Ok) {
+    message = reader.Message();
     return std::nullopt;
   }
   HistoryFileInfo info;
-  info.header = DecodeHeader(head.data());
-  if (!HeaderIntervalValid(info.header)) {
-    message = texts.invalidFormat;
-    return std::nullopt;
+  info.header = reader.Header();
+  info.blocks = reader.Blocks();
+  info.fileSize = reader.FileSize();
+  info.records = reader.Records();
+  if (info.records > 0) {
+    reader.RecordTimeAt(0, info.firstTime);
+    reader.RecordTimeAt(info.records - 1, info.lastTime);
   }
-  for (int k = 0; k < kChannels; ++k)
-    info.blocks[k] = DecodeChannelBlock(head.data() + kHeaderSize + k * kChannelBlockSize);
-  info.fileSize = static_cast<std::uint64_t>(st.st_size);
-  info.records = RecordCount(info.fileSize);
-  RecordBytes rec{};
-  if (info.records > 0 &&
-      ::pread(h->Fd(), rec.data(), kRecordSize, static_cast<off_t>(kDataOffset)) ==
-          static_cast<ssize_t>(kRecordSize))
-    info.firstTime = RecordTime(rec.data());
-  if (info.records > 0 &&
-      ::pread(h->Fd(), rec.data(), kRecordSize,
-              static_cast<off_t>(kDataOffset + (info.records - 1) * kRecordSize)) ==
-          static_cast<ssize_t>(kRecordSize))
-    info.lastTime = RecordTime(rec.data());
   return info;
 }
 

@@ -131,7 +131,13 @@ struct LoadResult {
   // The text to show: the invalid-format message or the system error; empty after a good load.
   std::string message;
 };
+// A file that cannot be read to its end (a read error half way) is a failure like one that
+// cannot be opened: no data set, the system error in the message.
 LoadResult LoadGraph(const std::string& fileName, const HistoryTexts& texts = {});
+class HistoryReader;
+// The same through a reader of the caller's (which has not been opened).
+LoadResult LoadGraph(HistoryReader& reader, const std::string& fileName,
+                     const HistoryTexts& texts = {});
 
 // A file's description as it is on disk, without its samples: for listing what a file holds.
 struct HistoryFileInfo {

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "history/export.h"
 #include "history/history.h"
+#include "history/history_reader.h"
 #include "history_fixture.h"
 
 namespace qg::history {
@@ -199,14 +206,47 @@ TEST_F(LoadSave, SaveRoundsAndHoldsValuesInSixteenBits) {
   EXPECT_EQ(Le16(b, 1638 + 216 + 8), -32768);
 }
 
-TEST_F(LoadSave, DamagedDecimalPointIsHeldToThree) {
-  auto bytes = Sample(1);
-  bytes[70 + 88] = 200;
-  WriteBytes(Path("a.hst"), bytes);
-  const auto r = LoadGraph(Path("a.hst"));
-  ASSERT_TRUE(r.data);
-  EXPECT_EQ(r.data->DecimalPoint[0], 3);
-  EXPECT_FLOAT_EQ(r.data->Values[0][0], 0.253f);
+TEST_F(LoadSave, DecimalPointsAboveThreeAreKeptAndScaleTheValues) {
+  struct Case {
+    std::uint8_t d;
+    float value;
+    const char* exported;  // three decimals at most
+  } cases[] = {{4, 0.0253f, "   0.025 "}, {9, 2.53e-7f, "   0.000 "}, {30, 2.53e-28f, "   0.000 "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.d));
+    WriteBytes(Path("a.hst"), Sample(3, c.d));
+    const auto r = LoadGraph(Path("a.hst"));
+    ASSERT_TRUE(r.data);
+    EXPECT_EQ(r.data->DecimalPoint[0], c.d);
+    EXPECT_FLOAT_EQ(r.data->Values[0][0], c.value);
+    ASSERT_TRUE(SaveGraph(Path("b.hst"), *r.data));
+    const auto saved = ReadBytes(Path("b.hst"));
+    EXPECT_EQ(saved.at(70 + 88), c.d);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Le16(saved, 1638 + 72 * i + 8), 253 + i);
+    ASSERT_TRUE(ExportGraph(Path("a.txt"), *r.data, "", ""));
+    const auto text = ReadBytes(Path("a.txt"));
+    const std::string line(text.begin(), text.end());
+    EXPECT_NE(line.find("00:00:00.0 " + std::string(c.exported)), std::string::npos) << line;
+  }
+}
+
+TEST_F(LoadSave, AReadErrorHalfWayIsAFailedLoad) {
+  WriteBytes(Path("a.hst"), Sample(20000));
+  // The disk gives up after the channel blocks and some records.
+  std::size_t given = 0;
+  HistoryReader reader([&](int fd, void* p, std::size_t n) -> ssize_t {
+    if (given >= 1638 + 72 * 9000) {
+      errno = EIO;
+      return -1;
+    }
+    const ssize_t r = ::read(fd, p, std::min<std::size_t>(n, 4096));
+    if (r > 0) given += static_cast<std::size_t>(r);
+    return r;
+  });
+  const auto r = LoadGraph(reader, Path("a.hst"));
+  EXPECT_FALSE(r.data);
+  EXPECT_NE(r.message.find("Input/output error"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("a.hst"), std::string::npos) << r.message;
 }
 
 }  // namespace
