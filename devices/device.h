@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/time_column.h"
 #include "platform/datetime.h"
 
 namespace qg::plugins {
@@ -56,8 +57,9 @@ class CDevice {
   platform::DateTime BaseInterval = 0;
   bool Scanning = false;
   // Values[k] and Times[k] hold Counts[k] elements; a live device has one: the latest value.
+  // Channels sampled together share one column of times (see TimeColumn).
   std::vector<std::vector<float>> Values;
-  std::vector<std::vector<platform::DateTime>> Times;
+  std::vector<TimeColumn> Times;
   std::array<std::uint32_t, kMaxParams> Counts{};
   std::int32_t UseCount = 0;
   std::int32_t ErrorCode = 0;
