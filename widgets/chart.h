@@ -123,6 +123,8 @@ class LineSeries {
 
   // Adds a point; returns its index, or -1 for a non-finite X or Y (refused, nothing changes).
   int addXY(double x, double y, const QString& label = QString());
+  // Makes room for n points ahead of a long run of addXY.
+  void reserve(int n) { data_.Reserve(n > 0 ? static_cast<std::size_t>(n) : 0); }
   // Removes up to n of the oldest points.
   void removeOldest(int n = 1);
   void clear();

@@ -52,9 +52,24 @@ SheetModel::SheetModel(QObject* parent) : QAbstractTableModel(parent) {
 }
 
 QString SheetModel::text(int row, int column) const {
-  if (column < 1 || static_cast<std::size_t>(column) > columns_.size() || row < 1) return {};
-  const auto& col = columns_[static_cast<std::size_t>(column) - 1];
-  return static_cast<std::size_t>(row) <= col.size() ? col[static_cast<std::size_t>(row) - 1] : QString();
+  if (column < 1 || row < 1) return {};
+  if (static_cast<std::size_t>(column) <= columns_.size()) {
+    const auto& col = columns_[static_cast<std::size_t>(column) - 1];
+    if (static_cast<std::size_t>(row) <= col.size() && !col[static_cast<std::size_t>(row) - 1].isEmpty())
+      return col[static_cast<std::size_t>(row) - 1];
+  }
+  if (source_ && row <= sourceRows_ && column <= sourceColumns_) return source_(row, column);
+  return {};
+}
+
+void SheetModel::setCellSource(CellSource source, int rows, int columns) {
+  beginResetModel();
+  source_ = std::move(source);
+  sourceRows_ = source_ ? std::clamp(rows, 0, kMaxRow) : 0;
+  sourceColumns_ = source_ ? std::clamp(columns, 0, kMaxColumn) : 0;
+  shownRows_ = std::max(shownRows_, sourceRows_);
+  shownColumns_ = std::max(shownColumns_, sourceColumns_);
+  endResetModel();
 }
 
 void SheetModel::grow(int row, int column) {
@@ -100,22 +115,24 @@ bool SheetModel::setText(int row, int column, const QString& text) {
 void SheetModel::clear() {
   beginResetModel();
   columns_.clear();
+  source_ = {};
+  sourceRows_ = sourceColumns_ = 0;
   shownRows_ = kMinShownRows;
   shownColumns_ = std::max(kMinShownColumns, static_cast<int>(headings_.size()));
   endResetModel();
 }
 
 int SheetModel::lastRow() const {
-  std::size_t last = 0;
+  std::size_t last = static_cast<std::size_t>(sourceRows_);
   for (const auto& col : columns_) last = std::max(last, col.size());
   return static_cast<int>(last);
 }
 
 int SheetModel::lastColumn() const {
   for (std::size_t c = columns_.size(); c > 0; --c) {
-    if (!columns_[c - 1].empty()) return static_cast<int>(c);
+    if (!columns_[c - 1].empty()) return std::max(static_cast<int>(c), sourceColumns_);
   }
-  return 0;
+  return sourceColumns_;
 }
 
 QString SheetModel::heading(int column) const {
@@ -208,6 +225,9 @@ Sheet::~Sheet() = default;
 
 QString Sheet::cellText(int row, int column) const { return model_->text(row, column); }
 bool Sheet::setCellText(int row, int column, const QString& text) { return model_->setText(row, column, text); }
+void Sheet::setCellSource(SheetModel::CellSource source, int rows, int columns) {
+  model_->setCellSource(std::move(source), rows, columns);
+}
 void Sheet::clear() { model_->clear(); }
 int Sheet::lastRow() const { return model_->lastRow(); }
 int Sheet::lastColumn() const { return model_->lastColumn(); }

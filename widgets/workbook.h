@@ -11,6 +11,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,6 +50,12 @@ class SheetModel : public QAbstractTableModel {
   void beginBulk();
   void endBulk();
 
+  // Cells computed when they are shown, for sheets too large to hold as text (a million rows of
+  // samples): `source` answers the text of any cell within `rows` x `columns`. A cell set with
+  // setText takes precedence. An empty source removes it.
+  using CellSource = std::function<QString(int row, int column)>;
+  void setCellSource(CellSource source, int rows, int columns);
+
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -60,6 +67,8 @@ class SheetModel : public QAbstractTableModel {
 
   std::vector<std::vector<QString>> columns_;  // columns_[c - 1][r - 1]
   std::vector<QString> headings_;
+  CellSource source_;
+  int sourceRows_ = 0, sourceColumns_ = 0;
   int shownRows_ = 0, shownColumns_ = 0;
   int bulk_ = 0;
 };
@@ -85,6 +94,7 @@ class Sheet : public QWidget {
 
   QString cellText(int row, int column) const;
   bool setCellText(int row, int column, const QString& text);
+  void setCellSource(SheetModel::CellSource source, int rows, int columns);
   void clear();
   int lastRow() const;
   int lastColumn() const;
