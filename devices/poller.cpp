@@ -63,6 +63,8 @@ void Scanner::Tick(DeviceList& devices, serial::Link& link, plugins::PluginHost&
     if (device == nullptr) {
       cursor_ = 0;
       status_ = kPointerLost;
+      lastError_ = 0;
+      pointerLost_ = true;
       return;
     }
     if (device->UseCount == 0 && device->Scanning) {
@@ -75,10 +77,9 @@ void Scanner::Tick(DeviceList& devices, serial::Link& link, plugins::PluginHost&
     }
     if (device->Scanning) {
       if (hooks_.startHistoryTimer) hooks_.startHistoryTimer();
-      if (PollDevice(*device, link, host))
-        status_.clear();
-      else
-        status_ = kCommErrorPrefix + std::to_string(link.Par().result);
+      lastError_ = PollDevice(*device, link, host) ? 0 : link.Par().result;
+      pointerLost_ = false;
+      status_ = lastError_ == 0 ? std::string() : kCommErrorPrefix + std::to_string(lastError_);
       ++scanCount_;
     }
     ++cursor_;

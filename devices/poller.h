@@ -39,6 +39,11 @@ class Scanner {
 
   // "Erro de comunicação Código N" after a failed poll, empty after a good one.
   const std::string& StatusText() const { return status_; }
+  // The link error code of the last poll (0 after a good one), from which a window builds its
+  // own status text.
+  int LastErrorCode() const { return lastError_; }
+  // The last tick found no device under its cursor ("Pointer loosing ").
+  bool PointerLost() const { return pointerLost_; }
   std::size_t Cursor() const { return cursor_; }
   std::size_t ScanCount() const { return scanCount_; }
 
@@ -47,6 +52,8 @@ class Scanner {
   std::size_t cursor_ = 0;
   std::size_t scanCount_ = 0;
   std::string status_;
+  int lastError_ = 0;
+  bool pointerLost_ = false;
 };
 
 }  // namespace qg::devices

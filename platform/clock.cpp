@@ -15,4 +15,10 @@ std::uint64_t SystemClock::TickMs() const {
                                         .count());
 }
 
+std::uint64_t SystemClock::TickUs() const {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
 }  // namespace qg::platform

@@ -22,10 +22,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-long long MsSince(SteadyClock::time_point t) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - t).count();
-}
-
 speed_t SpeedConstant(std::uint32_t baud) {
   switch (baud) {
     case 300: return B300;
@@ -159,28 +155,39 @@ bool SerialPort::Write(const std::uint8_t* bytes, std::size_t n) {
   return true;
 }
 
+std::uint64_t SerialPort::NowUs() const {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        SteadyClock::now().time_since_epoch())
+                                        .count());
+}
+
 std::size_t SerialPort::Read(std::uint8_t* bytes, std::size_t n) {
-  const auto begin = SteadyClock::now();
-  const long long total =
-      static_cast<long long>(timeouts_.totalPerByteMs) * static_cast<long long>(n) +
-      timeouts_.totalConstantMs;
+  ReadWindow window;
+  const std::uint64_t total =
+      std::uint64_t{timeouts_.totalPerByteMs} * n + timeouts_.totalConstantMs;
   const bool hasTotal = timeouts_.totalPerByteMs != 0 || timeouts_.totalConstantMs != 0;
+  window.deadlineUs = hasTotal ? NowUs() + total * 1000 : UINT64_MAX;
+  window.intervalMs = timeouts_.intervalMs;
+  return Read(bytes, n, window);
+}
+
+std::size_t SerialPort::Read(std::uint8_t* bytes, std::size_t n, ReadWindow& window) {
   std::size_t got = 0;
-  auto lastByte = begin;
   while (got < n) {
     // How long we may still wait for the next byte; at or below zero a time-out has run out,
     // but bytes that arrived while this thread was not running still count, so the driver's
     // queue is looked at once more before giving up.
-    std::optional<long long> wait;  // none: no limit
-    if (hasTotal) wait = total - MsSince(begin);
-    if (got > 0 && timeouts_.intervalMs != 0) {
-      const long long gap = static_cast<long long>(timeouts_.intervalMs) - MsSince(lastByte);
-      wait = wait ? std::min(*wait, gap) : gap;
+    std::uint64_t limit = window.deadlineUs;
+    if (window.lastByteUs && window.intervalMs != 0)
+      limit = std::min(limit, *window.lastByteUs + std::uint64_t{window.intervalMs} * 1000);
+    const std::uint64_t now = NowUs();
+    const bool expired = now >= limit;
+    int timeoutMs = 0;
+    if (!expired) {
+      const std::uint64_t waitMs = (limit - now + 999) / 1000;
+      timeoutMs = limit == UINT64_MAX ? -1 : static_cast<int>(std::min<std::uint64_t>(waitMs, 1u << 30));
     }
-    const bool expired = wait && *wait <= 0;
     pollfd p{fd_, POLLIN, 0};
-    const int timeoutMs =
-        expired ? 0 : (wait ? static_cast<int>(std::min<long long>(*wait, 1 << 30)) : -1);
     const int r = ::poll(&p, 1, timeoutMs);
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -194,7 +201,7 @@ std::size_t SerialPort::Read(std::uint8_t* bytes, std::size_t n) {
     const ssize_t k = ::read(fd_, bytes + got, n - got);
     if (k > 0) {
       got += static_cast<std::size_t>(k);
-      lastByte = SteadyClock::now();
+      window.lastByteUs = NowUs();
     } else if (k < 0 && (errno == EINTR || errno == EAGAIN)) {
       if (expired) break;
     } else {
@@ -216,6 +223,14 @@ void SerialPort::SetRts(bool on) {
 void SerialPort::SetDtr(bool on) {
   int bits = TIOCM_DTR;
   ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits);
+}
+
+std::unique_ptr<SerialLine> OpenPosixLine(const std::string& path, const LineSettings& settings,
+                                          std::string& error) {
+  auto port = SerialPort::Open(path, error);
+  // A port that cannot be set up is closed again rather than kept half-open.
+  if (!port || !port->Configure(settings, error)) return nullptr;
+  return port;
 }
 
 }  // namespace qg::platform

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/serial_line.h"
+
 namespace qg::platform {
 
 class ProfileFile;
@@ -28,19 +30,15 @@ class PortMap {
 // True for "COM1".."COM99" (any case); `number` receives n.
 bool ParseComName(const std::string& name, int& number);
 
-struct LineSettings {
-  std::uint32_t baud = 9600;  // 8 data bits, no parity, one stop bit
-};
-
 struct ReadTimeouts {
   std::uint32_t intervalMs = 0;  // 0: no interval time-out
   std::uint32_t totalPerByteMs = 0;
   std::uint32_t totalConstantMs = 0;
 };
 
-class SerialPort {
+class SerialPort final : public SerialLine {
  public:
-  ~SerialPort();
+  ~SerialPort() override;
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
 
@@ -51,17 +49,18 @@ class SerialPort {
   void SetTimeouts(const ReadTimeouts& t) { timeouts_ = t; }
   const ReadTimeouts& Timeouts() const { return timeouts_; }
 
+  std::uint64_t NowUs() const override;
   // Writes every byte (blocking); false when the device refused.
-  bool Write(const std::uint8_t* bytes, std::size_t n);
+  bool Write(const std::uint8_t* bytes, std::size_t n) override;
   // Reads up to n bytes: returns when n bytes have arrived, when the gap after a byte exceeds
   // the interval time-out, or when the total time-out (per byte × n + constant) has run out.
   std::size_t Read(std::uint8_t* bytes, std::size_t n);
-  // Waits until every written byte has left; false when the wait itself failed.
-  bool WaitTransmitEmpty();
-  void PurgeReceive();
-  void PurgeTransmit();
+  std::size_t Read(std::uint8_t* bytes, std::size_t n, ReadWindow& window) override;
+  bool WaitTransmitEmpty() override;
+  void PurgeReceive() override;
+  void PurgeTransmit() override;
   // RTS keying; a device without modem lines (a pseudo-terminal) ignores it.
-  void SetRts(bool on);
+  void SetRts(bool on) override;
   void SetDtr(bool on);
 
   const std::string& Path() const { return path_; }
@@ -73,5 +72,9 @@ class SerialPort {
   std::string path_;
   ReadTimeouts timeouts_;
 };
+
+// The line opener of a real port: open for exclusive use, then apply the settings.
+std::unique_ptr<SerialLine> OpenPosixLine(const std::string& path, const LineSettings& settings,
+                                          std::string& error);
 
 }  // namespace qg::platform

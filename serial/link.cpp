@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
+
+#include "serial/frame_log.h"
+#include "serial/line_statistics.h"
 
 namespace qg::serial {
 namespace {
@@ -57,9 +61,8 @@ std::uint32_t ProgrammedBaud(std::uint32_t baud) {
 }
 
 std::uint16_t TotalConstantMs(std::uint32_t baud, std::int32_t extra) {
-  const std::int32_t constant = static_cast<std::int32_t>(TimeoutsForBaud(baud).constantMs);
-  const std::int32_t clamped = std::clamp<std::int32_t>(extra, 0, 65535 - constant);
-  return static_cast<std::uint16_t>(constant + clamped);
+  const std::int64_t sum = std::int64_t{TimeoutsForBaud(baud).constantMs} + extra;
+  return static_cast<std::uint16_t>(std::clamp<std::int64_t>(sum, 0, 65535));
 }
 
 std::uint16_t Crc16(const std::uint8_t* bytes, std::size_t n) {
@@ -92,41 +95,61 @@ bool FrameSizesFor(const DRVPAR& par, FrameSizes& out) {
   return true;
 }
 
-Link::Link(LinkVariant variant, const platform::PortMap& ports, const platform::Clock& clock)
-    : variant_(variant), ports_(ports), clock_(clock), reply_(kReplyArea, 0) {}
+// One reception: where the bytes of the echo and the reply lie in the reply area.
+struct Link::Reception {
+  std::size_t got = 0;         // bytes in the reply area
+  std::size_t replyAt = 0;     // where the reply begins: after the echo, if one came
+  bool echo = false;           // the request came back ahead of the reply
+  bool whole = false;          // a whole reply frame is in
+  std::uint64_t transmitEndUs = 0;
+  std::uint64_t echoEndUs = 0;
+  std::optional<std::uint64_t> lastByteUs;
+};
+
+Link::Link(LinkVariant variant, const platform::PortMap& ports, const platform::Clock& clock,
+           platform::LineOpener opener)
+    : variant_(variant),
+      ports_(ports),
+      clock_(clock),
+      opener_(std::move(opener)),
+      reply_(kReplyArea, 0) {}
 
 Link::~Link() = default;
 
 std::uint8_t Link::OpenPort(DRVPAR* par) {
   openError_.clear();
-  // Reopening replaces the old handle; keeping it would hold the port against ourselves.
-  port_.reset();
+  // Reopening replaces the old handle; keeping it would hold the port against ourselves. What
+  // was learnt of the old line goes with it.
+  line_.reset();
+  path_.clear();
+  echo_ = EchoKnowledge::Unknown;
   const std::string path = ports_.PathOf(par->port);
   if (path.empty()) {
     openError_ = "COM" + std::to_string(par->port) + ": no such port";
     return 1;
   }
-  auto port = platform::SerialPort::Open(path, openError_);
-  if (!port) return 1;
-  const std::uint32_t programmed = ProgrammedBaud(par->baud);
-  // A port that cannot be set up is closed again rather than kept half-open.
-  if (!port->Configure(platform::LineSettings{programmed}, openError_)) return 1;
-
+  auto line = opener_(path, platform::LineSettings{ProgrammedBaud(par->baud)}, openError_);
+  if (!line) {
+    if (openError_.empty()) openError_ = path + ": cannot be opened";
+    return 1;
+  }
   baud_ = par->baud;
-  extraTimeout_ = variant_ == LinkVariant::Harrowcfg ? 100 : par->timeout;
-  port->SetRts(false);
-  port->PurgeTransmit();
-  port->PurgeReceive();
-  const BaudTimeouts t = TimeoutsForBaud(par->baud);
-  port->SetTimeouts({t.intervalMs, t.perByteMs, TotalConstantMs(par->baud, extraTimeout_)});
-  port_ = std::move(port);
+  const std::int32_t extra = variant_ == LinkVariant::Harrowcfg ? 100 : par->timeout;
+  totalConstantMs_ = TotalConstantMs(par->baud, extra);
+  line->SetRts(false);
+  line->PurgeTransmit();
+  line->PurgeReceive();
+  line_ = std::move(line);
+  path_ = path;
   return 0;
 }
 
 bool Link::ClosePort() {
   // The handle is forgotten with the close, so a later transaction is refused as not connected.
-  const bool had = port_ != nullptr;
-  port_.reset();
+  const bool had = line_ != nullptr;
+  line_.reset();
+  path_.clear();
+  echo_ = EchoKnowledge::Unknown;
   return had;
 }
 
@@ -152,8 +175,9 @@ std::uint8_t Link::WriteWords() {
 
 std::uint8_t Link::Transact(bool writeFrame) {
   std::uint8_t error = kErrNone;
+  exceptionCode_ = 0;
   FrameSizes sizes{};
-  if (port_ == nullptr) {
+  if (line_ == nullptr) {
     // Harrowcfg refuses before sending; Quillgraph's callers test the open flag, and a stray
     // transaction on a closed port ends as the unanswered request it is.
     error = variant_ == LinkVariant::Harrowcfg ? kErrNotOpen : kErrTimeout;
@@ -161,8 +185,8 @@ std::uint8_t Link::Transact(bool writeFrame) {
     error = kErrByteCount;  // the reply could not be received whole
   } else {
     if (writeFrame) sizes.request = 8;
-    port_->PurgeTransmit();
-    port_->PurgeReceive();
+    line_->PurgeTransmit();
+    line_->PurgeReceive();
 
     std::size_t n = 0;
     frame_[n++] = static_cast<std::uint8_t>(par_.address);
@@ -181,9 +205,12 @@ std::uint8_t Link::Transact(bool writeFrame) {
     frame_[n++] = static_cast<std::uint8_t>(crc);
     frame_[n++] = static_cast<std::uint8_t>(crc >> 8);
 
-    port_->SetRts(true);
-    port_->Write(frame_.data(), n);
-    port_->WaitTransmitEmpty();  // a failed wait ends it: the wait never spins
+    const std::uint64_t sentAt = line_->NowUs();
+    line_->SetRts(true);
+    line_->Write(frame_.data(), n);
+    line_->WaitTransmitEmpty();  // a failed wait ends it: the wait never spins
+    Reception rx;
+    rx.transmitEndUs = line_->NowUs();
     const std::uint32_t guard = TimeoutsForBaud(baud_).guardMs;
     if (guard != 0) {
       // RTS must drop right after the last stop bit, before the instrument answers: a busy
@@ -193,42 +220,121 @@ std::uint8_t Link::Transact(bool writeFrame) {
       while (clock_.TickMs() - t0 < guard && std::chrono::steady_clock::now() < limit) {
       }
     }
-    port_->SetRts(false);
-    error = Receive(sizes);
+    line_->SetRts(false);
+    if (frameLog_ != nullptr) frameLog_->Frame(sentAt, FrameLog::Direction::Sent, frame_.data(), n);
+    error = Receive(sizes, n, rx);
+    if (frameLog_ != nullptr) LogReception(rx, error);
+    if (statistics_ != nullptr) {
+      const std::uint64_t turnaround =
+          rx.lastByteUs && *rx.lastByteUs > rx.transmitEndUs ? *rx.lastByteUs - rx.transmitEndUs : 0;
+      statistics_->Record(static_cast<std::uint8_t>(par_.address), error, exceptionCode_, rx.echo,
+                          rx.whole ? &turnaround : nullptr);
+    }
   }
   par_.result = error;
   return error == kErrNone ? 0 : 1;
 }
 
-std::uint8_t Link::Receive(const FrameSizes& sizes) {
-  const std::size_t c = sizes.reply;
-  const std::size_t got = port_->Read(reply_.data(), sizes.request + c);
-  if (got < c) return kErrTimeout;
-  // Whatever came ahead of the last c bytes is the echo of the request on a two-wire line.
-  std::memmove(reply_.data(), reply_.data() + (got - c), c);
-  if (variant_ == LinkVariant::Harrowcfg && par_.function == 3 &&
-      reply_[2] != 2 * static_cast<std::uint64_t>(par_.count))
-    return kErrTimeout;
-  return Check(c);
+std::uint8_t Link::Receive(const FrameSizes& sizes, std::size_t requestLength, Reception& rx) {
+  // Today's time-outs bound the read as they always did; within them the read ends on the last
+  // byte of the reply, whose length the reply itself tells.
+  const BaudTimeouts t = TimeoutsForBaud(baud_);
+  const std::uint64_t totalMs =
+      std::uint64_t{t.perByteMs} * (sizes.request + sizes.reply) + totalConstantMs_;
+  platform::ReadWindow window;
+  window.deadlineUs = line_->NowUs() + totalMs * 1000;
+  window.intervalMs = t.intervalMs;
+  std::uint8_t* const buf = reply_.data();
+  const std::size_t capacity = reply_.size();
+  // True once the area holds `want` bytes; the line's time-outs decide when to give up.
+  const auto fill = [&](std::size_t want) {
+    want = std::min(want, capacity);
+    if (rx.got < want) rx.got += line_->Read(buf + rx.got, want - rx.got, window);
+    rx.lastByteUs = window.lastByteUs;
+    return rx.got >= want;
+  };
+
+  // Bytes that repeat the request are its echo. One byte at a time while they still could be,
+  // so that a short reply is never kept waiting for bytes that will not come.
+  const std::size_t a = requestLength;
+  std::size_t same = 0;
+  for (;;) {
+    while (same < rx.got && same < a && buf[same] == frame_[same]) ++same;
+    if (same < rx.got || same == a) break;
+    if (!fill(rx.got + 1)) break;
+  }
+  bool ambiguous = false;
+  if (same == a) {
+    // The reply of functions 5 and 6 is byte for byte their request: the first copy is the
+    // echo only on a line that echoes. Until the line has shown which it is, a second copy
+    // within the interval time-out says that the first was the echo.
+    const bool replyRepeatsRequest = frame_[1] == 5 || frame_[1] == 6;
+    bool echo = true;
+    if (replyRepeatsRequest && echo_ != EchoKnowledge::Echoes) {
+      echo = echo_ == EchoKnowledge::Unknown && fill(a + 1);
+      ambiguous = echo_ == EchoKnowledge::Unknown && !echo;
+    }
+    if (echo) {
+      rx.echo = true;
+      rx.replyAt = a;
+      rx.echoEndUs = rx.lastByteUs.value_or(0);
+      echo_ = EchoKnowledge::Echoes;
+    }
+  }
+
+  const std::size_t at = rx.replyAt;
+  if (!fill(at + 2)) return kErrTimeout;
+  const std::uint8_t function = buf[at + 1];
+  std::size_t length = sizes.reply;  // an unknown function: the length the request expects
+  if ((function & 0x80) != 0) {
+    length = 5;
+  } else if (function == 3) {
+    if (!fill(at + 3)) return kErrTimeout;
+    length = std::size_t{buf[at + 2]} + 5;
+  } else if (function == 0x72) {
+    if (!fill(at + 6)) return kErrTimeout;
+    length = 2 * std::size_t{Be32(buf + at + 2)} + 8;
+  } else if (function == 5 || function == 6) {
+    length = 8;
+  }
+  if (length > capacity - at) {
+    // A count no reply area could hold: the rest is let pass so that it does not land in the
+    // next transaction.
+    fill(capacity);
+    return kErrByteCount;
+  }
+  if (!fill(at + length)) return kErrTimeout;
+  rx.whole = true;
+  const std::uint8_t error = Check(buf + at, length);
+  // A whole reply that came first tells a line that does not echo.
+  if (!rx.echo && !ambiguous && error != kErrCrc && error != kErrTimeout &&
+      echo_ == EchoKnowledge::Unknown)
+    echo_ = EchoKnowledge::DoesNotEcho;
+  return error;
 }
 
-std::uint8_t Link::Check(std::size_t c) {
-  const std::uint8_t* r = reply_.data();
-  const std::uint16_t crc = Crc16(r, c - 2);
-  if (r[c - 2] != static_cast<std::uint8_t>(crc) || r[c - 1] != static_cast<std::uint8_t>(crc >> 8))
+std::uint8_t Link::Check(const std::uint8_t* r, std::size_t length) {
+  const std::uint8_t function = r[1];
+  if (variant_ == LinkVariant::Harrowcfg && par_.function == 3 && function == 3 &&
+      r[2] != 2 * static_cast<std::uint64_t>(par_.count))
+    return kErrTimeout;
+  const std::uint16_t crc = Crc16(r, length - 2);
+  if (r[length - 2] != static_cast<std::uint8_t>(crc) ||
+      r[length - 1] != static_cast<std::uint8_t>(crc >> 8))
     return kErrCrc;
   if (r[0] != static_cast<std::uint8_t>(par_.address)) return kErrAddress;
-
-  const std::uint8_t function = r[1];
-  // Values go only into a buffer offered for this very request.
-  if ((function == 3 || function == 0x72) && function != par_.function) return kErrFunction;
+  if (IsException(function)) {
+    exceptionCode_ = r[2];
+    return kErrException;
+  }
+  // A reply to another request (values go only into a buffer offered for this very one).
+  if (function != frame_[1]) return kErrFunction;
   switch (function) {
     case 3: {
       const std::uint32_t n = r[2];
       if (n == 0) return kErrByteCount;
       const std::uint32_t words = n / 2;
-      // A reply announcing more than was asked cannot be whole within c bytes: refused, so
-      // that nothing lands beyond the caller's `count` words.
+      // Never more than the caller's `count` words land in `data`.
       if (words > par_.count) return kErrByteCount;
       if (par_.data != nullptr)
         for (std::uint32_t i = 0; i < words; ++i) par_.data[i] = Be16(r + 3 + 2 * i);
@@ -249,8 +355,23 @@ std::uint8_t Link::Check(std::size_t c) {
       return kErrNone;
     }
     default:
-      return IsException(function) ? kErrException : kErrFunction;
+      return kErrFunction;
   }
+}
+
+void Link::LogReception(const Reception& rx, std::uint8_t error) {
+  const std::uint8_t* buf = reply_.data();
+  if (rx.echo)
+    frameLog_->Frame(rx.echoEndUs, FrameLog::Direction::Echo, buf, rx.replyAt);
+  std::string note;
+  if (error == kErrException)
+    note = "exception " + std::to_string(exceptionCode_) + ": " + ModbusExceptionName(exceptionCode_);
+  else if (error == kErrTimeout && !rx.whole)
+    note = rx.got > rx.replyAt ? "incomplete, time-out" : "nothing, time-out";
+  else if (error != kErrNone)
+    note = "error " + std::to_string(error);
+  frameLog_->Frame(rx.lastByteUs.value_or(line_->NowUs()), FrameLog::Direction::Received,
+                   buf + rx.replyAt, rx.got - rx.replyAt, note);
 }
 
 }  // namespace qg::serial

@@ -7,23 +7,11 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/serial_line.h"
 #include "platform/serial_port.h"
+#include "serial/link_errors.h"
 
 namespace qg::serial {
-
-// Link error codes.
-enum LinkError : std::uint8_t {
-  kErrNone = 0,
-  kErrAddress = 1,      // the reply comes from another address
-  kErrByteCount = 2,    // zero (or impossible) byte or word count
-  kErrRegister = 3,     // a function 6 reply names a register above 255
-  kErrValue = 4,        // the written value is not echoed
-  kErrException = 5,    // exception reply
-  kErrFunction = 6,     // unknown function code in the reply
-  kErrCrc = 7,          // CRC mismatch
-  kErrTimeout = 8,      // fewer bytes than expected; in Harrowcfg also a wrong byte count
-  kErrNotOpen = 9,      // the port is not open (Harrowcfg)
-};
 
 // The link record: callers fill the request fields and run a transaction.
 struct DRVPAR {
@@ -39,9 +27,6 @@ struct DRVPAR {
   std::int32_t timeout = 0;      // extra milliseconds of the read total time-out
 };
 
-// The two programs carry the same link with a few differences.
-enum class LinkVariant { Quillgraph, Harrowcfg };
-
 struct BaudTimeouts {
   std::uint32_t intervalMs;
   std::uint32_t perByteMs;
@@ -56,8 +41,8 @@ BaudTimeouts TimeoutsForBaud(std::uint32_t baud);
 // The baud the port is programmed with: the table's rates as they are, otherwise 19200.
 std::uint32_t ProgrammedBaud(std::uint32_t baud);
 
-// The read total time-out constant: the table's constant plus `extra`, the extra clamped to
-// 0..(65535 - constant) so that the 16-bit sum cannot wrap.
+// The read total time-out constant: the table's constant plus `extra` (which may be negative),
+// the sum held to 0..65535 so that the 16-bit quantity never wraps.
 std::uint16_t TotalConstantMs(std::uint32_t baud, std::int32_t extra);
 
 // Modbus RTU CRC-16, bit by bit.
@@ -71,10 +56,19 @@ struct FrameSizes {
 };
 bool FrameSizesFor(const DRVPAR& par, FrameSizes& out);
 
+class FrameLog;
+class LineStatistics;
+
+// What the link has learnt of the line since the port was opened: whether the request comes
+// back ahead of the reply (a two-wire converter).
+enum class EchoKnowledge { Unknown, Echoes, DoesNotEcho };
+
 // One program's link: its record, the port and the link's private state.
 class Link {
  public:
-  Link(LinkVariant variant, const platform::PortMap& ports, const platform::Clock& clock);
+  // `opener` reaches the line; by default the device is a real port.
+  Link(LinkVariant variant, const platform::PortMap& ports, const platform::Clock& clock,
+       platform::LineOpener opener = platform::OpenPosixLine);
   ~Link();
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
@@ -94,23 +88,42 @@ class Link {
 
   // The reason the last OpenPort failed, for messages (empty after a success).
   const std::string& OpenError() const { return openError_; }
+  // The device path of the open port (empty while closed).
+  const std::string& PortPath() const { return path_; }
+
+  // The exception code of the last transaction when it ended with an exception reply (code 5);
+  // 0 otherwise.
+  std::uint8_t LastExceptionCode() const { return exceptionCode_; }
+  EchoKnowledge Echo() const { return echo_; }
+
+  // Optional observers, none by default; the caller keeps them alive while they are set.
+  void SetStatistics(LineStatistics* statistics) { statistics_ = statistics; }
+  void SetFrameLog(FrameLog* log) { frameLog_ = log; }
 
  private:
+  struct Reception;
   std::uint8_t Transact(bool writeFrame);
-  std::uint8_t Receive(const FrameSizes& sizes);
-  std::uint8_t Check(std::size_t c);
+  std::uint8_t Receive(const FrameSizes& sizes, std::size_t requestLength, Reception& rx);
+  std::uint8_t Check(const std::uint8_t* r, std::size_t length);
+  void LogReception(const Reception& rx, std::uint8_t error);
 
   LinkVariant variant_;
   const platform::PortMap& ports_;
   const platform::Clock& clock_;
+  platform::LineOpener opener_;
   DRVPAR par_;
-  std::unique_ptr<platform::SerialPort> port_;
+  std::unique_ptr<platform::SerialLine> line_;
+  std::string path_;
   bool openFlag_ = false;
   std::uint32_t baud_ = 9600;     // the rate the port was opened with
-  std::int32_t extraTimeout_ = 0; // the extra time-out the port was opened with
+  std::uint16_t totalConstantMs_ = 0;  // the read total time-out constant the port was opened with
+  EchoKnowledge echo_ = EchoKnowledge::Unknown;
+  std::uint8_t exceptionCode_ = 0;
   std::array<std::uint8_t, 25> frame_{};
   std::vector<std::uint8_t> reply_;  // 65,535 bytes
   std::string openError_;
+  LineStatistics* statistics_ = nullptr;
+  FrameLog* frameLog_ = nullptr;
 };
 
 }  // namespace qg::serial

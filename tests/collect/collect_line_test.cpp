@@ -331,8 +331,8 @@ TEST(CollectLine, FailedRequestsGiveTheirStageAndTheLinkError) {
     line.gate->FailStage(c.stage, c.failures);
     CollectOutcome out = line.Collect();
     EXPECT_EQ(out.result, c.result) << "stage " << c.stage;
-    // An exception reply is shorter than the reply the link waits for.
-    EXPECT_EQ(out.data.ErrorCode, c.result == kCollectOk ? 0 : serial::kErrTimeout);
+    // The gate answers with an exception, which the link reports as one.
+    EXPECT_EQ(out.data.ErrorCode, c.result == kCollectOk ? 0 : serial::kErrException);
     EXPECT_EQ(out.data.Counts[0], c.result == kCollectOk ? 20u : 0u);
     EXPECT_EQ(CollectResultText(out.result).empty(), c.result == kCollectOk);
   }

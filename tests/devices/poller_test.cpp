@@ -60,7 +60,17 @@ TEST_F(Poller, AFailedPollMarksEveryParameterAndTheStatus) {
   scanner.Tick(devices, link, host);
   EXPECT_EQ(line.slave.Requests().size() - before, 3u);  // three attempts
   EXPECT_EQ(scanner.StatusText(), "Erro de comunicação Código 8");
+  EXPECT_EQ(scanner.LastErrorCode(), 8);
   for (int k = 0; k < 8; ++k) EXPECT_EQ(d.LatestValue(k), kNoValue);
+  // The code of the last failure is kept as the code, an instrument's exception included.
+  line.slave.SetFaults({.exception = 2});
+  scanner.Tick(devices, link, host);
+  EXPECT_EQ(scanner.LastErrorCode(), 5);
+  EXPECT_EQ(scanner.StatusText(), "Erro de comunicação Código 5");
+  line.slave.SetFaults({});
+  scanner.Tick(devices, link, host);
+  EXPECT_EQ(scanner.LastErrorCode(), 0);
+  EXPECT_EQ(scanner.StatusText(), "");
 }
 
 TEST_F(Poller, AbsurdPlugInAnswersFailThePollWithoutTraffic) {

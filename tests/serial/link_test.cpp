@@ -6,7 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <climits>
+#include <functional>
 
 #include "serial/link_errors.h"
 #include "tests/serial/pty_fixture.h"
@@ -34,7 +35,9 @@ TEST(LinkTimeouts, FollowTheBaudTableAndNeverWrap) {
   } cases[] = {
       {1200, 0, 640, 32, 48, 8},      {2400, 10, 320, 16, 34, 3},   {4800, 0, 160, 8, 12, 2},
       {9600, 50, 80, 4, 56, 1},       {19200, 0, 40, 3, 3, 1},      {38400, 0, 40, 3, 3, 0},
-      {9600, -100, 80, 4, 6, 1},      {9600, 70000, 80, 4, 65535, 1},
+      {9600, -4, 80, 4, 2, 1},        {9600, -100, 80, 4, 0, 1},
+      {9600, INT32_MIN, 80, 4, 0, 1}, {9600, 70000, 80, 4, 65535, 1},
+      {9600, INT32_MAX, 80, 4, 65535, 1},
       {1200, 65535, 640, 32, 65535, 8},
   };
   for (const auto& c : cases) {
@@ -131,96 +134,32 @@ TEST_F(LinkOverPty, WritesARegisterAndReadsMemoryWithThirtyTwoBitAddresses) {
   EXPECT_TRUE(std::equal(head.begin(), head.end(), req.begin()));
 }
 
-// Each fault of the slave gives its link error code, and nothing is stored on failure.
-TEST_F(LinkOverPty, EveryErrorCodeTheLinkProduces) {
+// The slave engine's faults through a real terminal: an exception is error 5 on either kind of
+// line (every other code is shown on the scripted line).
+TEST_F(LinkOverPty, FaultsOfTheSlaveEngine) {
   struct Case {
     const char* name;
-    LinkVariant variant;
     std::function<void(sim::FaultModes&)> fault;
-    std::uint16_t function;
-    std::uint32_t count;
     std::uint8_t expected;
   } cases[] = {
-      {"foreign address", LinkVariant::Quillgraph, [](auto& f) { f.foreignAddress = 7; }, 3, 4, 1},
-      {"byte count 0", LinkVariant::Quillgraph, [](auto& f) { f.byteCountDelta = -8; }, 3, 4, 2},
-      {"word count 0", LinkVariant::Quillgraph, [](auto& f) { f.wordCountDelta = -4; }, 0x72, 4, 2},
-      {"register 256", LinkVariant::Quillgraph, [](auto& f) { f.echoRegister = 256; }, 6, 0, 3},
-      {"other value", LinkVariant::Quillgraph, [](auto& f) { f.wrongEcho = 0x1234; }, 6, 0, 4},
-      // A request for no registers is answered with a five-byte exception, which is whole.
-      {"exception", LinkVariant::Quillgraph, [](auto&) {}, 3, 0, 5},
-      {"exception echoed", LinkVariant::Quillgraph, [](auto& f) { f.echo = true; }, 3, 0, 5},
-      {"unknown function", LinkVariant::Quillgraph, [](auto& f) { f.replyFunction = 4; }, 3, 4, 6},
-      {"crc", LinkVariant::Quillgraph, [](auto& f) { f.corruptCrc = true; }, 3, 4, 7},
-      {"silent", LinkVariant::Quillgraph, [](auto& f) { f.silent = true; }, 3, 4, 8},
-      // A five-byte exception is shorter than any reply with registers in it.
-      {"short exception", LinkVariant::Quillgraph, [](auto& f) { f.exception = 2; }, 3, 4, 8},
-      {"harrowcfg byte count", LinkVariant::Harrowcfg, [](auto& f) { f.byteCountDelta = -2; }, 3, 4, 8},
-      {"harrowcfg crc", LinkVariant::Harrowcfg, [](auto& f) { f.corruptCrc = true; }, 3, 4, 7},
+      {"exception", [](auto& f) { f.exception = 2; }, 5},
+      {"exception echoed", [](auto& f) { f.exception = 2, f.echo = true; }, 5},
+      {"foreign address", [](auto& f) { f.foreignAddress = 7; }, 1},
+      {"crc", [](auto& f) { f.corruptCrc = true, f.echo = true; }, 7},
+      {"silent", [](auto& f) { f.silent = true; }, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     line.slave.SetFaults({});
     SetFaults(c.fault);
-    Link& l = MakeLink(c.variant, 9600, 0);
+    Link& l = MakeLink(LinkVariant::Quillgraph, 9600, 0);
     data.fill(0x5555);
-    RequestRead(10, c.count, c.function);
-    l.Par().value = 0x00FF;
+    RequestRead(10, 4);
     EXPECT_EQ(l.ReadWords(), 1);
     EXPECT_EQ(l.Par().result, c.expected);
+    EXPECT_EQ(l.LastExceptionCode(), c.expected == 5 ? 2 : 0);
     EXPECT_EQ(data[0], 0x5555);
   }
-}
-
-TEST_F(LinkOverPty, QuillgraphAcceptsAShortByteCountAndNeverStoresBeyondCount) {
-  for (int r = 0; r < 8; ++r) line.bank->Set(r, static_cast<std::uint16_t>(r + 1));
-  Link& l = MakeLink(LinkVariant::Quillgraph, 9600, 0);
-  SetFaults([](auto& f) { f.byteCountDelta = -2; });
-  data.fill(0x5555);
-  RequestRead(0, 4);
-  ASSERT_EQ(l.ReadWords(), 0);
-  EXPECT_EQ(data[2], 3);
-  EXPECT_EQ(data[3], 0x5555);  // three words announced, three stored
-
-  for (int delta : {2, 40}) {
-    SetFaults([&](auto& f) { f.byteCountDelta = delta, f.wordCountDelta = delta; });
-    for (std::uint16_t fn : {std::uint16_t{3}, std::uint16_t{0x72}}) {
-      data.fill(0x5555);
-      RequestRead(0, 4, fn);
-      EXPECT_EQ(l.ReadWords(), 1);
-      EXPECT_EQ(l.Par().result, kErrByteCount);
-      EXPECT_EQ(data[0], 0x5555);
-      EXPECT_EQ(data[4], 0x5555);
-    }
-  }
-}
-
-TEST_F(LinkOverPty, SilentSlaveTimesOutAfterTheTotalTimeoutAndLeavesDataUntouched) {
-  SetFaults([](auto& f) { f.silent = true; });
-  Link& l = MakeLink(LinkVariant::Quillgraph, 9600, 50);
-  data.fill(0x5555);
-  RequestRead(0, 10);
-  const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_EQ(l.ReadWords(), 1);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - t0)
-                      .count();
-  EXPECT_EQ(l.Par().result, kErrTimeout);
-  EXPECT_GE(ms, 187);  // 4 x 33 + 6 + 50
-  EXPECT_LT(ms, 1000);
-  for (auto w : data) EXPECT_EQ(w, 0x5555);
-}
-
-TEST_F(LinkOverPty, NonEchoingReadEndsOneIntervalAfterTheReply) {
-  Link& l = MakeLink(LinkVariant::Quillgraph, 9600, 2000);
-  RequestRead(0, 8);
-  const auto t0 = std::chrono::steady_clock::now();
-  ASSERT_EQ(l.ReadWords(), 0);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - t0)
-                      .count();
-  // The interval time-out (80 ms), not the 2-second total, ends the read.
-  EXPECT_GE(ms, 79);
-  EXPECT_LT(ms, 1500);
 }
 
 TEST_F(LinkOverPty, PortSettingsAndRefusals) {
@@ -310,6 +249,10 @@ TEST(LinkErrorTexts, BothTables) {
   EXPECT_EQ(HarrowcfgLinkErrorText(9), "Porta serial não conectada");
   EXPECT_EQ(HarrowcfgLinkErrorText(4), "Valor retornado é diferente do valor forçado");
   EXPECT_EQ(HarrowcfgLinkErrorText(12), "");
+  EXPECT_EQ(LinkErrorText(5, LinkVariant::Quillgraph), "Resposta de exceção!");
+  EXPECT_EQ(LinkErrorText(5, LinkVariant::Harrowcfg), "Resposta de exceção do escravo");
+  EXPECT_EQ(ModbusExceptionName(2), "illegal data address");
+  EXPECT_EQ(ModbusExceptionName(7), "unknown exception");
 }
 
 }  // namespace
