@@ -1,7 +1,6 @@
 #include <map>
 #include <ostream>
 
-#include "cli/cmd_plugins.h"
 #include "cli/commands.h"
 
 #ifndef QG_VERSION

@@ -15,6 +15,7 @@ int CmdMemory(const Args& args, std::ostream& out, std::ostream& err);
 int CmdInfo(const Args& args, std::ostream& out, std::ostream& err);
 int CmdExport(const Args& args, std::ostream& out, std::ostream& err);
 int CmdCsv(const Args& args, std::ostream& out, std::ostream& err);
+int CmdPlugins(const Args& args, std::ostream& out, std::ostream& err);
 int CmdScan(const Args& args, std::ostream& out, std::ostream& err);
 int CmdCollect(const Args& args, std::ostream& out, std::ostream& err);
 

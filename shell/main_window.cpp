@@ -15,11 +15,16 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "shell/form_select_device.h"
-#include "shell/forms_network.h"
+#include "devices/ui/form_advance.h"
+#include "devices/ui/form_configure.h"
+#include "plugins/ui/form_select_device.h"
+#include "shell/form_about.h"
+#include "shell/form_cfg.h"
+#include "shell/form_progress.h"
+#include "shell/form_tit.h"
 #include "shell/program.h"
 #include "shell/qt_services.h"
-#include "shell/small_dialogs.h"
+#include "shell/splash_form.h"
 
 namespace qg::shell {
 namespace {
@@ -241,9 +246,9 @@ void TFormMain::CreateDialogs() {
   auto splash = std::make_unique<TSplashForm>(program_);
   splash->show();
   QApplication::processEvents();
-  formAdvance_ = new TFormAdvance(program_, this);
-  formSelectDevice_ = new TFormSelectDevice(program_, this);
-  formConfigure_ = new TFormConfigure(program_, *formSelectDevice_, *formAdvance_, this);
+  formAdvance_ = new devices::TFormAdvance(program_, this);
+  formSelectDevice_ = new plugins::TFormSelectDevice(program_, this);
+  formConfigure_ = new devices::TFormConfigure(program_, *formSelectDevice_, *formAdvance_, this);
   formAbout_ = new TFormAbout(program_, this);
   formProgress_ = new TFormProgress(program_, this);
   formTit_ = new TFormTit(program_, this);

@@ -18,15 +18,20 @@ class QMdiArea;
 class QMenu;
 class QToolButton;
 
+namespace qg::devices {
+class TFormAdvance;
+class TFormConfigure;
+}  // namespace qg::devices
+namespace qg::plugins {
+class TFormSelectDevice;
+}
+
 namespace qg::shell {
 
 class Program;
 class TFormAbout;
-class TFormAdvance;
 class TFormCfg;
-class TFormConfigure;
 class TFormProgress;
-class TFormSelectDevice;
 class TFormTit;
 
 inline constexpr const char* kMainHelpTopic = "Conteudo";
@@ -60,9 +65,9 @@ class TFormMain : public QMainWindow {
   MonitorCount& Monitors() { return monitors_; }
   devices::Scanner& Scanner() { return scanner_; }
 
-  TFormConfigure* FormConfigure() const { return formConfigure_; }
-  TFormAdvance* FormAdvance() const { return formAdvance_; }
-  TFormSelectDevice* FormSelectDevice() const { return formSelectDevice_; }
+  devices::TFormConfigure* FormConfigure() const { return formConfigure_; }
+  devices::TFormAdvance* FormAdvance() const { return formAdvance_; }
+  plugins::TFormSelectDevice* FormSelectDevice() const { return formSelectDevice_; }
   TFormAbout* FormAbout() const { return formAbout_; }
   TFormTit* FormTit() const { return formTit_; }
   TFormCfg* FormCfg() const { return formCfg_; }
@@ -112,9 +117,9 @@ class TFormMain : public QMainWindow {
   QTimer timerHistory_;
   devices::Scanner scanner_;
 
-  TFormConfigure* formConfigure_ = nullptr;
-  TFormAdvance* formAdvance_ = nullptr;
-  TFormSelectDevice* formSelectDevice_ = nullptr;
+  devices::TFormConfigure* formConfigure_ = nullptr;
+  devices::TFormAdvance* formAdvance_ = nullptr;
+  plugins::TFormSelectDevice* formSelectDevice_ = nullptr;
   TFormAbout* formAbout_ = nullptr;
   TFormTit* formTit_ = nullptr;
   TFormCfg* formCfg_ = nullptr;

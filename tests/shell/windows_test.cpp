@@ -21,12 +21,17 @@
 
 #include "platform/cp1252.h"
 #include "platform/profile.h"
-#include "shell/form_select_device.h"
-#include "shell/forms_network.h"
+#include "devices/ui/form_advance.h"
+#include "devices/ui/form_configure.h"
+#include "plugins/ui/form_select_device.h"
 #include "shell/language.h"
 #include "shell/locate.h"
 #include "shell/qt_services.h"
-#include "shell/small_dialogs.h"
+#include "shell/form_about.h"
+#include "shell/form_cfg.h"
+#include "shell/form_progress.h"
+#include "shell/form_tit.h"
+#include "shell/splash_form.h"
 #include "window_fixture.h"
 
 namespace qg::shell {
@@ -40,12 +45,12 @@ const char kTwoDevices[] =
     "Address1=5\r\nDevice1=Harrowmeter\r\nLabel1=Forno\r\n"
     "Address2=7\r\nDevice2=Harrowmeter\r\nLabel2=Estufa\r\n";
 
-std::string Cell(TFormConfigure& f, int row, int column) {
+std::string Cell(devices::TFormConfigure& f, int row, int column) {
   return f.Grid()->item(row, column)->text().toStdString();
 }
 
 // Types `text` into a cell through its editor and leaves the cell, as a user would.
-void TypeInto(TFormConfigure& f, int row, int column, const QString& text) {
+void TypeInto(devices::TFormConfigure& f, int row, int column, const QString& text) {
   QTableWidget* grid = f.Grid();
   grid->setCurrentCell(row, column);
   grid->editItem(grid->item(row, column));
@@ -78,7 +83,7 @@ TEST_F(ShellWindowsTest, StartUpReadsAndAppliesTheSettings) {
   EXPECT_EQ(program->Link().Par().timeout, 120);
   EXPECT_FALSE(program->Link().DDM_IfDriverExist());
 
-  TFormConfigure& conf = *main.FormConfigure();
+  devices::TFormConfigure& conf = *main.FormConfigure();
   EXPECT_EQ(conf.ComboPort()->currentText(), "COM1");
   EXPECT_EQ(conf.ComboBaud()->currentText(), "19200");
   EXPECT_EQ(Cell(conf, 1, 3), "Estufa");
@@ -103,7 +108,7 @@ TEST_F(ShellWindowsTest, AFileArgumentDoesNotReadTheNetwork) {
 TEST_F(ShellWindowsTest, GridRefusesDuplicatesAndTrims) {
   AddHarrowmeter();
   WriteSettings(kTwoDevices);
-  TFormConfigure& conf = *Start().FormConfigure();
+  devices::TFormConfigure& conf = *Start().FormConfigure();
   conf.show();
 
   TypeInto(conf, 2, 3, "  Sala  ");
@@ -134,7 +139,7 @@ TEST_F(ShellWindowsTest, OkAppliesAndWritesTheSettingsCancelDoesNot) {
   AddHarrowmeter();
   WriteSettings(kTwoDevices);
   TFormMain& main = Start();
-  TFormConfigure& conf = *main.FormConfigure();
+  devices::TFormConfigure& conf = *main.FormConfigure();
   const std::string before = ReadFile(settingsFile());
 
   conf.show();
@@ -168,7 +173,7 @@ TEST_F(ShellWindowsTest, ASettingsFileThatCouldNotBeReadIsNotOverwritten) {
   const std::string original = std::string(kTwoDevices) + "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n" +
                                ";" + std::string(16u << 20, 'x') + "\r\n";
   WriteSettings(original);
-  TFormConfigure& conf = *Start().FormConfigure();
+  devices::TFormConfigure& conf = *Start().FormConfigure();
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_EQ(messages.Texts()[0].find(settingsFile().string()), 0u);
   EXPECT_EQ(messages.Texts()[0].rfind(settingsFile().string()), 0u) << "the path once";
@@ -181,7 +186,7 @@ TEST_F(ShellWindowsTest, ASettingsFileThatCouldNotBeReadIsNotOverwritten) {
 TEST_F(ShellWindowsTest, AnAddressThatIsNoNumberStopsOkWithoutWriting) {
   AddHarrowmeter();
   WriteSettings(kTwoDevices);
-  TFormConfigure& conf = *Start().FormConfigure();
+  devices::TFormConfigure& conf = *Start().FormConfigure();
   const std::string before = ReadFile(settingsFile());
   conf.show();
   TypeInto(conf, 0, 1, "x5");
@@ -195,8 +200,8 @@ TEST_F(ShellWindowsTest, AnAddressThatIsNoNumberStopsOkWithoutWriting) {
 TEST_F(ShellWindowsTest, TypeSelectionOkWithoutChoiceTakesTheFirstPlugin) {
   AddHarrowmeter();
   TFormMain& main = Start();
-  TFormConfigure& conf = *main.FormConfigure();
-  TFormSelectDevice& select = *main.FormSelectDevice();
+  devices::TFormConfigure& conf = *main.FormConfigure();
+  plugins::TFormSelectDevice& select = *main.FormSelectDevice();
   ASSERT_EQ(select.ListBox()->count(), 1);
   WhenModal([&] {
     EXPECT_EQ(select.findChild<QLabel*>("PanelDevice")->text(), "Dispositivo");
@@ -214,7 +219,7 @@ TEST_F(ShellWindowsTest, TypeSelectionOkWithoutChoiceTakesTheFirstPlugin) {
 
 TEST_F(ShellWindowsTest, TypeSelectionOkOnAnEmptyListIsRefused) {
   TFormMain& main = Start();  // no plug-in in the program's folder
-  TFormSelectDevice& select = *main.FormSelectDevice();
+  plugins::TFormSelectDevice& select = *main.FormSelectDevice();
   ASSERT_EQ(select.ListBox()->count(), 0);
   bool stillOpen = false;
   WhenModal([&] {
@@ -458,7 +463,7 @@ TEST_F(ShellWindowsTest, ShutDownRemovesTheAcceptedDevices) {
 
 TEST_F(ShellWindowsTest, TimeOutDialogShowsStoresAndRefusesText) {
   TFormMain& main = Start();
-  TFormAdvance& advance = *main.FormAdvance();
+  devices::TFormAdvance& advance = *main.FormAdvance();
   program->Link().Par().timeout = 75;
   advance.show();
   EXPECT_EQ(advance.EditTimeout()->text(), "75");

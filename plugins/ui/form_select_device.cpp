@@ -1,4 +1,4 @@
-#include "shell/form_select_device.h"
+#include "plugins/ui/form_select_device.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +11,10 @@
 #include "shell/qt_services.h"
 #include "shell/texts.h"
 
-namespace qg::shell {
+namespace qg::plugins {
+
+using shell::Program;
+using shell::Q;
 
 TFormSelectDevice::TFormSelectDevice(Program& program, QWidget* parent)
     : QDialog(parent), program_(program), list_(program.Host().ListPlugins(), texts_.panel) {
@@ -79,4 +82,4 @@ void TFormSelectDevice::ButtonOKClick() {
 
 void TFormSelectDevice::UpdatePanel() { panel_->setText(Q(list_.PanelText())); }
 
-}  // namespace qg::shell
+}  // namespace qg::plugins

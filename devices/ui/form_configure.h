@@ -1,6 +1,5 @@
 #pragma once
-// The device network dialog and the communication time-out dialog: thin windows over the
-// network model that the program holds.
+// The device network dialog: a thin window over the network model that the program holds.
 #include <QDialog>
 
 #include "devices/network.h"
@@ -8,44 +7,26 @@
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
 namespace qg::shell {
-
 class Program;
+}
+namespace qg::plugins {
 class TFormSelectDevice;
+}
+
+namespace qg::devices {
+
+class TFormAdvance;
 
 inline constexpr const char* kConfigureHelpTopic = "Configurar";
-
-class TFormAdvance : public QDialog {
-  Q_OBJECT
- public:
-  TFormAdvance(Program& program, QWidget* parent = nullptr);
-  QLineEdit* EditTimeout() const { return editTimeout_; }
-  QPushButton* ButtonOK() const { return buttonOK_; }
-  QPushButton* ButtonCancel() const { return buttonCancel_; }
-  const AdvanceTexts& Texts() const { return texts_; }
-
- public slots:
-  void ButtonOKClick();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  Program& program_;
-  AdvanceTexts texts_;
-  QLineEdit* editTimeout_ = nullptr;
-  QPushButton* buttonOK_ = nullptr;
-  QPushButton* buttonCancel_ = nullptr;
-};
 
 class TFormConfigure : public QDialog {
   Q_OBJECT
  public:
-  TFormConfigure(Program& program, TFormSelectDevice& selectDevice, TFormAdvance& advance,
+  TFormConfigure(shell::Program& program, plugins::TFormSelectDevice& selectDevice, TFormAdvance& advance,
                  QWidget* parent = nullptr);
 
   QTableWidget* Grid() const { return grid_; }
@@ -54,7 +35,7 @@ class TFormConfigure : public QDialog {
   QPushButton* ButtonOK() const { return buttonOK_; }
   QPushButton* ButtonCancel() const { return buttonCancel_; }
   QPushButton* ButtonAdvanced() const { return buttonAdvanced_; }
-  const ConfigureTexts& Texts() const { return texts_; }
+  const shell::ConfigureTexts& Texts() const { return texts_; }
 
   // Shows the model in the controls (after the settings or a monitor file filled it).
   void ShowModel();
@@ -69,10 +50,10 @@ class TFormConfigure : public QDialog {
   void CellEdited(int row, int column);
   void SetCell(int row, int column, const std::string& text);
 
-  Program& program_;
-  TFormSelectDevice& selectDevice_;
+  shell::Program& program_;
+  plugins::TFormSelectDevice& selectDevice_;
   TFormAdvance& advance_;
-  ConfigureTexts texts_;
+  shell::ConfigureTexts texts_;
   bool filling_ = false;  // the grid is being filled from the model, not edited
   QLabel* label1_ = nullptr;
   QLabel* label2_ = nullptr;
@@ -84,4 +65,4 @@ class TFormConfigure : public QDialog {
   QTableWidget* grid_ = nullptr;
 };
 
-}  // namespace qg::shell
+}  // namespace qg::devices

@@ -1,4 +1,4 @@
-#include "shell/forms_network.h"
+#include "devices/ui/form_configure.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -7,18 +7,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/convert.h"
-#include "shell/form_select_device.h"
+#include "devices/ui/form_advance.h"
+#include "plugins/ui/form_select_device.h"
+#include "shell/dialog_layout.h"
 #include "shell/program.h"
 #include "shell/qt_services.h"
 
-namespace qg::shell {
+namespace qg::devices {
+
+using shell::Program;
+using shell::Q;
+
 namespace {
 
 constexpr int kColNumber = 0;
@@ -45,62 +49,9 @@ std::string& CellOf(devices::NetworkRow& row, int column) {
   return row.label;
 }
 
-void AddShortcutF1(QDialog* dialog, Program& program, const char* topic) {
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
-  QObject::connect(help, &QShortcut::activated, dialog, [&program, topic] { program.OpenHelp(topic); });
-}
-
 }  // namespace
 
-// ---- TFormAdvance
-
-TFormAdvance::TFormAdvance(Program& program, QWidget* parent) : QDialog(parent), program_(program) {
-  setObjectName("FormAdvance");
-  if (program.Language().Loaded()) texts_.Apply(program.Language());
-  setWindowTitle(Q(texts_.caption));
-  auto* label = new QLabel(Q(texts_.timeoutLabel), this);
-  label->setObjectName("LabelTimeout");
-  editTimeout_ = new QLineEdit(this);
-  editTimeout_->setObjectName("EditTimeout");
-  buttonOK_ = new QPushButton(Q(texts_.ok), this);
-  buttonOK_->setObjectName("ButtonOK");
-  buttonOK_->setDefault(true);
-  buttonCancel_ = new QPushButton(Q(texts_.cancel), this);
-  buttonCancel_->setObjectName("ButtonCancel");
-  auto* row = new QHBoxLayout;
-  row->addWidget(label);
-  row->addWidget(editTimeout_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(buttonOK_);
-  buttons->addWidget(buttonCancel_);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(row);
-  layout->addLayout(buttons);
-  connect(buttonOK_, &QPushButton::clicked, this, &TFormAdvance::ButtonOKClick);
-  connect(buttonCancel_, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TFormAdvance::showEvent(QShowEvent* event) {
-  editTimeout_->setText(QString::number(program_.Link().Par().timeout));
-  QDialog::showEvent(event);
-}
-
-// A text that is not a number keeps the time-out and the dialog, so the user can mend it.
-void TFormAdvance::ButtonOKClick() {
-  const std::string text = editTimeout_->text().toStdString();
-  const auto value = platform::StrToInt(text);
-  if (!value) {
-    program_.Messages().Message(platform::ConversionErrorText(text));
-    return;
-  }
-  program_.Link().Par().timeout = static_cast<std::int32_t>(*value);
-  accept();
-}
-
-// ---- TFormConfigure
-
-TFormConfigure::TFormConfigure(Program& program, TFormSelectDevice& selectDevice,
+TFormConfigure::TFormConfigure(Program& program, plugins::TFormSelectDevice& selectDevice,
                                TFormAdvance& advance, QWidget* parent)
     : QDialog(parent), program_(program), selectDevice_(selectDevice), advance_(advance) {
   setObjectName("FormConfigure");
@@ -184,7 +135,7 @@ TFormConfigure::TFormConfigure(Program& program, TFormSelectDevice& selectDevice
   connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (!filling_) CellEdited(item->row(), item->column());
   });
-  AddShortcutF1(this, program_, kConfigureHelpTopic);
+  shell::AddHelpShortcut(this, program_, kConfigureHelpTopic);
   ShowModel();
 }
 
@@ -242,4 +193,4 @@ void TFormConfigure::ButtonOKClick() {
   accept();
 }
 
-}  // namespace qg::shell
+}  // namespace qg::devices

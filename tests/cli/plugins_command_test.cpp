@@ -1,10 +1,10 @@
-#include "plugins/plugins_command.h"
+#include "cli/plugins_command.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-namespace qg::plugins {
+namespace qg::cli {
 namespace {
 
 const std::filesystem::path kFixtures = QG_PLUGIN_FIXTURES;
@@ -113,4 +113,4 @@ TEST(PluginCommand, FailuresAndUsage) {
 }
 
 }  // namespace
-}  // namespace qg::plugins
+}  // namespace qg::cli

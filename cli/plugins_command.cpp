@@ -1,9 +1,20 @@
-#include "plugins/plugins_command.h"
+#include "cli/plugins_command.h"
+
+#include "cli/commands.h"
+#include "platform/paths.h"
 
 #include <cstdint>
 
-namespace qg::plugins {
+namespace qg::cli {
 namespace {
+
+using plugins::IsValidCount;
+using plugins::IsValidOffset;
+using plugins::kMaxParameters;
+using plugins::kNameMax;
+using plugins::MakePollPlan;
+using plugins::PluginHost;
+using plugins::TextStatus;
 
 constexpr int32_t kInputTypesShown = 32;
 
@@ -153,4 +164,8 @@ int RunPluginsCommand(const std::vector<std::string>& args, const std::filesyste
   return 0;
 }
 
-}  // namespace qg::plugins
+int CmdPlugins(const Args& args, std::ostream& out, std::ostream& err) {
+  return RunPluginsCommand(args, platform::PluginDir(platform::ExecutableDir()), out, err);
+}
+
+}  // namespace qg::cli

@@ -11,18 +11,20 @@ class QListWidget;
 class QPushButton;
 
 namespace qg::shell {
-
 class Program;
+}
+
+namespace qg::plugins {
 
 class TFormSelectDevice : public QDialog {
   Q_OBJECT
  public:
-  TFormSelectDevice(Program& program, QWidget* parent = nullptr);
+  TFormSelectDevice(shell::Program& program, QWidget* parent = nullptr);
 
   // The name the panel shows: the device type chosen when the dialog ended with OK.
   const std::string& PanelText() const { return list_.PanelText(); }
-  const plugins::SelectDeviceList& List() const { return list_; }
-  const plugins::SelectDeviceTexts& Texts() const { return texts_; }
+  const SelectDeviceList& List() const { return list_; }
+  const SelectDeviceTexts& Texts() const { return texts_; }
 
   QListWidget* ListBox() const { return listBox_; }
   QPushButton* ButtonOK() const { return buttonOK_; }
@@ -37,9 +39,9 @@ class TFormSelectDevice : public QDialog {
  private:
   void UpdatePanel();
 
-  Program& program_;
-  plugins::SelectDeviceTexts texts_;
-  plugins::SelectDeviceList list_;
+  shell::Program& program_;
+  SelectDeviceTexts texts_;
+  SelectDeviceList list_;
   QLabel* labelSel_ = nullptr;
   QListWidget* listBox_ = nullptr;
   QLabel* panel_ = nullptr;
@@ -47,4 +49,4 @@ class TFormSelectDevice : public QDialog {
   QPushButton* buttonCancel_ = nullptr;
 };
 
-}  // namespace qg::shell
+}  // namespace qg::plugins
