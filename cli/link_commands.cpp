@@ -1,15 +1,17 @@
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/line_report.h"
 #include "cli/options.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/serial_port.h"
+#include "serial/frame_log.h"
 #include "serial/link.h"
-#include "serial/link_errors.h"
 
 namespace qg::cli {
 namespace {
@@ -21,7 +23,8 @@ const char* const kLinkOptionsUsage =
     "  --baud B       baud rate (default 9600)\n"
     "  --address A    slave address (default 1)\n"
     "  --timeout MS   extra read time-out in milliseconds (default 50)\n"
-    "  --settings F   settings file (default ~/.config/quillgraph/Quillgraph.ini)\n";
+    "  --settings F   settings file (default ~/.config/quillgraph/Quillgraph.ini)\n"
+    "  --verbose      print every frame on stderr (time in seconds, direction, bytes)\n";
 
 struct Request {
   std::string port;
@@ -50,6 +53,11 @@ class Session {
       return false;
     }
     link_->Par().address = static_cast<std::uint16_t>(r.address);
+    NoteUsbLatency(link_->PortPath(), err);
+    if (opts.Has("verbose")) {
+      frames_ = std::make_unique<serial::FrameLog>(err);
+      link_->SetFrameLog(frames_.get());
+    }
     return true;
   }
 
@@ -57,8 +65,7 @@ class Session {
   bool Transact(std::ostream& err) {
     for (int i = 0; i < kAttempts; ++i)
       if (link_->ReadWords() == 0) return true;
-    const int code = link_->Par().result;
-    err << "error " << code << ": " << serial::QuillgraphLinkErrorText(code) << "\n";
+    err << LinkFailure(*link_) << "\n";
     return false;
   }
 
@@ -70,6 +77,7 @@ class Session {
  private:
   platform::SystemClock clock_;
   platform::PortMap ports_;
+  std::unique_ptr<serial::FrameLog> frames_;
   std::unique_ptr<serial::Link> link_;
 };
 
@@ -88,7 +96,7 @@ int RunLinkCommand(const Args& args, const std::set<std::string>& own, const std
   valued.insert(own.begin(), own.end());
   Options opts;
   std::string problem;
-  if (!opts.Parse(args, valued, {"help"}, problem)) return Usage(err, usage, problem);
+  if (!opts.Parse(args, valued, {"help", "verbose"}, problem)) return Usage(err, usage, problem);
   if (opts.Has("help")) {
     Usage(out, usage, "");
     return 0;
@@ -126,8 +134,10 @@ bool Required(const Options& opts, const std::string& name, long long min, long 
 
 int CmdRead(const Args& args, std::ostream& out, std::ostream& err) {
   long long start = 0, count = 0;
+  std::string format = "signed";
   return RunLinkCommand(
-      args, {"start", "count"}, "quillgraph-cli read --port P --start S --count N [options]\n",
+      args, {"start", "count", "format"},
+      "quillgraph-cli read --port P --start S --count N [--format signed|unsigned|hex] [options]\n",
       out, err,
       [&](const Options&, Session& s) {
         std::vector<std::uint16_t> data(static_cast<std::size_t>(count), 0);
@@ -137,12 +147,28 @@ int CmdRead(const Args& args, std::ostream& out, std::ostream& err) {
         p.count = static_cast<std::uint32_t>(count);
         p.data = data.data();
         if (!s.Transact(err)) return 1;
-        for (long long i = 0; i < count; ++i)
-          out << start + i << "\t" << static_cast<std::int16_t>(data[static_cast<std::size_t>(i)])
-              << "\n";
+        for (long long i = 0; i < count; ++i) {
+          const std::uint16_t w = data[static_cast<std::size_t>(i)];
+          out << start + i << "\t";
+          if (format == "hex") {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "0x%04X", unsigned{w});
+            out << buf;
+          } else if (format == "unsigned") {
+            out << w;
+          } else {
+            out << static_cast<std::int16_t>(w);
+          }
+          out << "\n";
+        }
         return 0;
       },
       [&](const Options& o, std::string& problem) {
+        format = o.Value("format").value_or("signed");
+        if (format != "signed" && format != "unsigned" && format != "hex") {
+          problem = "--format takes signed, unsigned or hex, not \"" + format + "\"";
+          return false;
+        }
         return Required(o, "start", 0, 65535, start, problem) &&
                Required(o, "count", 1, 127, count, problem);
       });

@@ -80,6 +80,7 @@ void Scanner::Tick(DeviceList& devices, serial::Link& link, plugins::PluginHost&
       lastError_ = PollDevice(*device, link, host) ? 0 : link.Par().result;
       pointerLost_ = false;
       status_ = lastError_ == 0 ? std::string() : kCommErrorPrefix + std::to_string(lastError_);
+      if (hooks_.polled) hooks_.polled(*device, lastError_);
       ++scanCount_;
     }
     ++cursor_;

@@ -31,6 +31,8 @@ class Scanner {
   struct Hooks {
     std::function<void()> startHistoryTimer;
     std::function<void()> stopHistoryTimer;
+    // After each poll of a tick, with the link error code (0 after a good poll).
+    std::function<void(const CDevice&, int)> polled;
   };
   explicit Scanner(Hooks hooks = {}) : hooks_(std::move(hooks)) {}
 

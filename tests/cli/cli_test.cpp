@@ -89,7 +89,7 @@ TEST(CliScan, PollsTheNetworkOfTheSettingsFileTickByTick) {
       << "\r\n[Communication]\r\nPort=1\r\nBaud=9600\r\nTimeout=0\r\n"
          "Address1=3\r\nDevice1=Harrowmeter\r\nLabel1=Forno\r\n";
   }
-  auto r = Cli({"scan", "--settings", ini.string(), "--ticks", "2", "--interval", "0"});
+  auto r = Cli({"scan", "--settings", ini.string(), "--ticks", "2", "--interval", "0", "--raw"});
   EXPECT_EQ(r.status, 0) << r.err;
   std::istringstream lines(r.out);
   std::string l;
@@ -101,14 +101,14 @@ TEST(CliScan, PollsTheNetworkOfTheSettingsFileTickByTick) {
   EXPECT_EQ(n, 2);
 
   line.slave.SetFaults({.silent = true});
-  r = Cli({"scan", "--settings", ini.string(), "--ticks", "1", "--interval", "0"});
+  r = Cli({"scan", "--settings", ini.string(), "--ticks", "1", "--interval", "0", "--raw"});
   EXPECT_NE(r.out.find("Forno: -9999 -9999"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\tErro de comunicação Código 8\n"), std::string::npos) << r.out;
   std::filesystem::remove(ini);
 
   r = Cli({"scan", "--settings", "/nonexistent/Quillgraph.ini", "--ticks", "1"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("no device"), std::string::npos);
+  EXPECT_NE(r.err.find("/nonexistent/Quillgraph.ini does not exist"), std::string::npos) << r.err;
 }
 
 }  // namespace
