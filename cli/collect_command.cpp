@@ -105,7 +105,7 @@ int CmdCollect(const Args& args, std::ostream& out, std::ostream& err) {
 
   // The configuration is read with the function the Harrowmeter's plug-in names; without the
   // plug-in beside the program, the instrument's own function 3.
-  plugins::PluginHost host(platform::ExecutableDir());
+  plugins::PluginHost host(platform::PluginDir(platform::ExecutableDir()));
   const std::int32_t function = host.DV_GetCommandType("Harrowmeter", 0);
   const collect::CollectRequest request{
       "Harrowmeter " + std::to_string(*address), "Harrowmeter", static_cast<std::uint8_t>(*address),

@@ -4,6 +4,9 @@
 
 #include <system_error>
 
+#include "platform/paths.h"
+#include "shell/language.h"
+
 namespace qg::shell {
 namespace {
 
@@ -31,15 +34,32 @@ std::optional<std::filesystem::path> FindProgram(std::string_view name,
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> FindHelpFile(const std::filesystem::path& startDir,
-                                                  const std::filesystem::path& programDir) {
-  for (const auto& dir : {startDir, programDir}) {
-    if (dir.empty()) continue;
-    const auto candidate = dir / "help" / kHelpFileName;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
-  }
-  return std::nullopt;
+std::filesystem::path HelpFilePath(const std::filesystem::path& programDir) {
+  if (programDir.empty()) return {};
+  return platform::DataDir(programDir) / "help" / kHelpFileName;
+}
+
+std::optional<std::filesystem::path> FindHelpFile(const std::filesystem::path& programDir) {
+  const auto candidate = HelpFilePath(programDir);
+  std::error_code ec;
+  if (candidate.empty() || !std::filesystem::is_regular_file(candidate, ec)) return std::nullopt;
+  return candidate;
+}
+
+std::optional<std::filesystem::path> InstalledTranslation(const std::filesystem::path& programDir,
+                                                          std::string_view locale) {
+  const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+  if (programDir.empty() || language.empty() || language == "C" || language == "POSIX" ||
+      language == "pt")
+    return std::nullopt;
+  // Only a plain language code names a folder: nothing from the environment walks the tree.
+  for (const char c : language)
+    if (c < 'a' || c > 'z') return std::nullopt;
+  const auto candidate = platform::DataDir(programDir) / "translations" / std::string(language) /
+                         kLanguageFileName;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(candidate, ec)) return std::nullopt;
+  return candidate;
 }
 
 }  // namespace qg::shell

@@ -1,5 +1,5 @@
 #pragma once
-// Finding the companion program and the help file.
+// Finding the companion program, the help file and the installed translations.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,8 +18,18 @@ std::optional<std::filesystem::path> FindProgram(std::string_view name,
 
 inline constexpr const char* kHelpFileName = "Quillgr.html";
 
-// The help file: in the start folder's help/ folder, else in the program's folder's help/.
-std::optional<std::filesystem::path> FindHelpFile(const std::filesystem::path& startDir,
-                                                  const std::filesystem::path& programDir);
+// Where the help file of a program in `programDir` belongs: share/quillgraph/help when the
+// program is installed, help/ beside it in the build tree. Never the current folder, which
+// is wherever the user happened to start the program from.
+std::filesystem::path HelpFilePath(const std::filesystem::path& programDir);
+// That file, when it is there.
+std::optional<std::filesystem::path> FindHelpFile(const std::filesystem::path& programDir);
+
+// The translation shipped for the user's language: `locale` is a POSIX locale name
+// ("en_GB.UTF-8"); its language selects translations/<language>/LANGUAGE.TRL of the data
+// folder. None for the C locale and for Portuguese, the programs' own language, or when no
+// translation is shipped for it.
+std::optional<std::filesystem::path> InstalledTranslation(const std::filesystem::path& programDir,
+                                                          std::string_view locale);
 
 }  // namespace qg::shell

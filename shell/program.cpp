@@ -38,6 +38,17 @@ ProgramPaths ProgramPaths::ForThisProgram() {
   p.settingsFile = settingsDir / kSettingsFileName;
   p.languageCandidates = LanguageCandidates(current, settingsDir);
   p.programDir = platform::ExecutableDir();
+  // A file of the user's own comes first; then the translation shipped for the desktop's
+  // language, chosen the way every program of the desktop chooses its messages.
+  std::string locale;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
+      locale = value;
+      break;
+    }
+  }
+  if (const auto shipped = InstalledTranslation(p.programDir, locale))
+    p.languageCandidates.push_back(*shipped);
   p.startDir = current;
   if (const char* path = std::getenv("PATH")) p.pathVariable = path;
   return p;
@@ -50,20 +61,22 @@ Program::Program(ProgramPaths paths, platform::MessageService& messages, Desktop
       desktop_(desktop),
       clock_(clock),
       link_(std::make_unique<serial::Link>(serial::LinkVariant::Quillgraph, ports_, clock_)),
-      host_(paths_.programDir) {
+      host_(platform::PluginDir(paths_.programDir)) {
   link_->Par().timeout = kDefaultTimeout;
 }
 
 void Program::LoadLanguage() {
   language_ = LanguageFile::Load(paths_.languageCandidates);
-  if (language_.Loaded()) shared_.Apply(language_);
+  if (language_.Loaded()) {
+    shared_.Apply(language_);
+    helpTexts_.Apply(language_);
+  }
 }
 
 void Program::OpenSettings() {
   std::string error;
   settings_ = platform::ProfileFile();
-  settingsRead_ = settings_.LoadFrom(paths_.settingsFile, error);
-  if (!settingsRead_) {
+  if (!settings_.LoadFrom(paths_.settingsFile, error)) {
     settings_ = platform::ProfileFile();
     messages_.Warning(error);  // it names the file
   }
@@ -71,13 +84,8 @@ void Program::OpenSettings() {
 }
 
 bool Program::StoreSettings() {
-  // What is held of a file that could not be read is not the file: storing it would lose the
-  // sections and keys the program never saw.
-  if (!settingsRead_) {
-    messages_.Warning(paths_.settingsFile.string() +
-                      ": o arquivo não pôde ser lido ao iniciar e não foi gravado.");
-    return false;
-  }
+  // Only the keys changed since the file was read go into it, as it is now: what was added to
+  // it meanwhile stays, and a file that cannot be read is not written at all.
   std::error_code ec;
   std::filesystem::create_directories(paths_.settingsFile.parent_path(), ec);
   std::string error;
@@ -100,11 +108,19 @@ devices::ApplyResult Program::ApplyNetwork() {
 void Program::HistoryTick() { history::HistoryTick(histories_, devices_, clock_); }
 
 void Program::OpenHelp(const std::string& topic) {
-  const auto file = FindHelpFile(paths_.startDir, paths_.programDir);
-  if (!file) return;
+  // Something always opens: the browser at the topic, else the program's own help window, which
+  // also says so when the help file is missing.
+  HelpPage page{HelpFilePath(paths_.programDir), topic, helpTexts_};
   std::error_code ec;
-  const auto absolute = std::filesystem::absolute(*file, ec);
-  desktop_.OpenUrl("file://" + UrlPath((ec ? *file : absolute).string()) + "#" + topic);
+  if (const auto absolute = std::filesystem::absolute(page.file, ec); !ec) page.file = absolute;
+  if (!FindHelpFile(paths_.programDir)) {
+    desktop_.ShowHelp(page);
+    return;
+  }
+  Desktop& desktop = desktop_;
+  const auto fallBack = [&desktop, page] { desktop.ShowHelp(page); };
+  if (!desktop_.OpenUrl("file://" + UrlPath(page.file.string()) + "#" + topic, fallBack))
+    fallBack();
 }
 
 }  // namespace qg::shell

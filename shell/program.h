@@ -29,8 +29,8 @@ inline constexpr std::int32_t kDefaultTimeout = 50;
 struct ProgramPaths {
   std::filesystem::path settingsFile;                     // Quillgraph.ini
   std::vector<std::filesystem::path> languageCandidates;  // LANGUAGE.TRL, in order
-  std::filesystem::path programDir;                       // plug-ins, harrowcfg, help
-  std::filesystem::path startDir;                         // the help file is looked for here first
+  std::filesystem::path programDir;                       // plug-ins, harrowcfg, help, translations
+  std::filesystem::path startDir;                         // the current folder at start-up
   std::string pathVariable;                               // PATH, for harrowcfg
 
   // The paths of the running program: settings folder, current folder, executable folder.
@@ -48,14 +48,14 @@ class Program {
   void LoadLanguage();
   // Reads the settings file; a file that cannot be read is reported and an empty one used.
   void OpenSettings();
-  // Writes the settings file; false (and the message shown) when it cannot be stored, or when
-  // it could not be read at start-up and would lose what the program never saw.
+  // Writes the keys changed in Settings() into the settings file as it is now; false (and the
+  // message shown) when the file cannot be read or stored.
   bool StoreSettings();
   // Reads the device network and the time-out from the settings and applies the table.
   devices::ApplyResult ReadAndApplyNetwork();
   // Applies the table; runs `networkApplied` afterwards.
   devices::ApplyResult ApplyNetwork();
-  // Opens the help file at `topic`; a missing file or browser fails silently.
+  // Opens the help file at `topic` in the browser, else in the program's own help window.
   void OpenHelp(const std::string& topic);
 
   const ProgramPaths& Paths() const { return paths_; }
@@ -84,8 +84,8 @@ class Program {
   const platform::Clock& clock_;
   LanguageFile language_;
   SharedTexts shared_;
+  HelpTexts helpTexts_;
   platform::ProfileFile settings_;
-  bool settingsRead_ = true;
   platform::PortMap ports_;
   std::unique_ptr<serial::Link> link_;
   plugins::PluginHost host_;

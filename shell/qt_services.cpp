@@ -1,11 +1,16 @@
 #include "shell/qt_services.h"
 
 #include <QApplication>
-#include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
-#include <QUrl>
+#include <QTimer>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "shell/form_help.h"
 
 namespace qg::shell {
 
@@ -41,8 +46,52 @@ platform::Answer QtMessageService::Show(platform::BoxKind kind, const std::strin
   }
 }
 
-bool QtDesktop::OpenUrl(const std::string& url) {
-  return QDesktopServices::openUrl(QUrl(Q(url)));
+namespace {
+
+// xdg-open reports a page nobody could show by its exit status, at once or within seconds;
+// after that it is a browser it waits for, whose status says nothing about the page.
+constexpr int kOpenerVerdictMs = 10000;
+
+// Follows the opener until it ends, reaping it, and runs `failed` on a prompt failure.
+void WatchOpener(pid_t pid, std::function<void()> failed) {
+  auto* timer = new QTimer(QCoreApplication::instance());
+  QElapsedTimer clock;
+  clock.start();
+  timer->setInterval(100);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, pid, failed = std::move(failed)] {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    const bool prompt = clock.elapsed() < kOpenerVerdictMs;
+    if (done == 0) {
+      if (!prompt) timer->setInterval(2000);
+      return;
+    }
+    const bool ok = done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    timer->stop();
+    timer->deleteLater();
+    if (!ok && prompt && failed) failed();
+  });
+  timer->start();
+}
+
+}  // namespace
+
+QtDesktop::QtDesktop() = default;
+QtDesktop::~QtDesktop() = default;
+
+bool QtDesktop::OpenUrl(const std::string& url, std::function<void()> failed) {
+  std::string program = "xdg-open";
+  std::string argument = url;
+  char* const argv[] = {program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  WatchOpener(pid, std::move(failed));
+  return true;
+}
+
+void QtDesktop::ShowHelp(const HelpPage& page) {
+  if (!help_) help_ = std::make_unique<TFormHelp>();
+  help_->ShowPage(page);
 }
 
 bool QtDesktop::StartDetached(const std::filesystem::path& program,

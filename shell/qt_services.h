@@ -1,6 +1,7 @@
 #pragma once
 // The toolkit's message boxes, browser and process start behind the shell's interfaces.
 #include <QString>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -24,11 +25,21 @@ class QtMessageService final : public platform::MessageService {
   std::string applicationTitle_;
 };
 
+class TFormHelp;
+
+// The browser is the desktop's (through xdg-open, which every desktop provides); the help
+// window is the program's own, made when it is first needed.
 class QtDesktop final : public Desktop {
  public:
-  bool OpenUrl(const std::string& url) override;
+  QtDesktop();
+  ~QtDesktop() override;
+  bool OpenUrl(const std::string& url, std::function<void()> failed) override;
+  void ShowHelp(const HelpPage& page) override;
   bool StartDetached(const std::filesystem::path& program,
                      const std::vector<std::string>& arguments) override;
+
+ private:
+  std::unique_ptr<TFormHelp> help_;
 };
 
 inline QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }

@@ -45,6 +45,29 @@ void MainTexts::Apply(const LanguageFile& file) {
   }
 }
 
+void HelpTexts::Apply(const LanguageFile& file) {
+  file.Apply(330, caption);
+  file.Apply(331, back);
+  file.Apply(332, forward);
+  file.Apply(333, contents);
+  file.Apply(334, close);
+  file.Apply(335, missing);
+}
+
+void PortsTexts::Apply(const LanguageFile& file) {
+  file.Apply(336, button);
+  file.Apply(337, caption);
+  file.Apply(338, portHeading);
+  file.Apply(339, deviceHeading);
+  file.Apply(340, standard);
+  file.Apply(341, refused);
+  file.Apply(342, noDevices);
+  file.Apply(343, refresh);
+  file.Apply(344, absent);
+}
+
+void PrintTexts::Apply(const LanguageFile& file) { file.Apply(350, failed); }
+
 void ConfigureTexts::Apply(const LanguageFile& file) {
   file.Apply(101, caption);
   file.Apply(102, portLabel, ":");

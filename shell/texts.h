@@ -33,7 +33,12 @@ enum MainText {
   kTextFileMissing = 1,
   kTextMonitorFilter = 2,
   kTextHistoryFilter = 3,
+  kTextInfoTitle = 6,
+  kTextCannotPrint = 7,
+  kTextNoPrintWindow = 8,
   kTextPenConfiguration = 9,
+  kTextCannotCopy = 12,
+  kTextNoCopyWindow = 13,
   kTextFilePrefix = 28,
   kTextFileMissingSuffix = 29,
   kTextCommError = 30,
@@ -106,8 +111,39 @@ struct CfgTexts {
   void Apply(const LanguageFile& file);
 };
 
+// Printing: what the printer could not do.
+struct PrintTexts {
+  std::string failed = "Não foi possível imprimir!";
+  void Apply(const LanguageFile& file);
+};
+
 struct ProgressTexts {
   std::string cancel = "&Cancelar";
+  void Apply(const LanguageFile& file);
+};
+
+// The program's own help window, for a desktop where no browser shows the help.
+struct HelpTexts {
+  std::string caption = "Ajuda do Quillgraph";
+  std::string back = "&Voltar";
+  std::string forward = "A&vançar";
+  std::string contents = "&Conteúdo";
+  std::string close = "&Fechar";
+  std::string missing = "O arquivo de ajuda não foi encontrado:";
+  void Apply(const LanguageFile& file);
+};
+
+// The serial port assignment: which device each of COM1..COM4 stands for.
+struct PortsTexts {
+  std::string button = "&Portas...";
+  std::string caption = "Portas Seriais";
+  std::string portHeading = "Porta";
+  std::string deviceHeading = "Dispositivo";
+  std::string standard = "padrão";
+  std::string refused = "sem permissão; grupo ";
+  std::string noDevices = "Nenhum dispositivo serial encontrado.";
+  std::string refresh = "&Atualizar";
+  std::string absent = "ausente";
   void Apply(const LanguageFile& file);
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/language.h"
 #include "test_dir.h"
 
 namespace qg::shell {
@@ -33,13 +34,50 @@ TEST(FindProgramTest, ProgramFolderFirstThenPath) {
   EXPECT_FALSE(FindProgram("../harrowcfg", exe2.Path(), path));
 }
 
-TEST(FindHelpFileTest, StartFolderThenProgramFolder) {
-  TempDir start, exe;
-  EXPECT_FALSE(FindHelpFile(start.Path(), exe.Path()));
-  testing::WriteFile(exe / "help" / kHelpFileName, "<html></html>");
-  EXPECT_EQ(FindHelpFile(start.Path(), exe.Path()), exe / "help" / kHelpFileName);
-  testing::WriteFile(start / "help" / kHelpFileName, "<html></html>");
-  EXPECT_EQ(FindHelpFile(start.Path(), exe.Path()), start / "help" / kHelpFileName);
+TEST(FindHelpFileTest, BesideTheProgramOrInstalledNeverTheCurrentFolder) {
+  TempDir prefix;
+  const auto bin = prefix / "bin";
+  std::filesystem::create_directories(bin);
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(prefix.Path());
+  testing::WriteFile(prefix / "help" / kHelpFileName, "<html></html>");  // where the user is
+  EXPECT_FALSE(FindHelpFile(bin));
+  EXPECT_EQ(HelpFilePath(bin), bin / "help" / kHelpFileName);
+
+  testing::WriteFile(bin / "help" / kHelpFileName, "<html></html>");  // the build tree
+  EXPECT_EQ(FindHelpFile(bin), bin / "help" / kHelpFileName);
+
+  // Installed: share/quillgraph beside bin/ is the data folder, and only it.
+  const auto installed = prefix / "share" / "quillgraph" / "help" / kHelpFileName;
+  std::filesystem::create_directories(installed.parent_path());
+  EXPECT_FALSE(FindHelpFile(bin));
+  testing::WriteFile(installed, "<html></html>");
+  EXPECT_EQ(FindHelpFile(bin), installed);
+  EXPECT_FALSE(FindHelpFile({}));
+  std::filesystem::current_path(before);
+}
+
+TEST(InstalledTranslationTest, TheLanguageOfTheLocaleSelectsAShippedFile) {
+  TempDir prefix;
+  const auto bin = prefix / "bin";
+  std::filesystem::create_directories(bin);
+  const auto en = prefix / "share" / "quillgraph" / "translations" / "en" / kLanguageFileName;
+  testing::WriteFile(en, "x\r\n");
+  testing::WriteFile(prefix / "share" / "quillgraph" / "translations" / "pt" / kLanguageFileName,
+                     "x\r\n");
+  const struct {
+    const char* locale;
+    bool english;
+  } cases[] = {
+      {"en_GB.UTF-8", true}, {"en", true},        {"en_US@euro", true}, {"C.UTF-8", false},
+      {"POSIX", false},      {"", false},         {"pt_BR.UTF-8", false}, {"de_DE.UTF-8", false},
+      {"../en", false},      {"EN_gb", false},
+  };
+  for (const auto& c : cases) {
+    const auto found = InstalledTranslation(bin, c.locale);
+    EXPECT_EQ(found.has_value(), c.english) << c.locale;
+    if (found) EXPECT_EQ(*found, en) << c.locale;
+  }
 }
 
 }  // namespace

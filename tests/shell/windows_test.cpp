@@ -166,6 +166,25 @@ TEST_F(ShellWindowsTest, OkAppliesAndWritesTheSettingsCancelDoesNot) {
   EXPECT_EQ(written.GetString("Communication", "Label1", ""), "Forno");
 }
 
+// OK writes the network's keys into the file as it is then: a port mapped by hand while the
+// program runs stays.
+TEST_F(ShellWindowsTest, OkKeepsWhatWasAddedToTheSettingsFileMeanwhile) {
+  AddHarrowmeter();
+  WriteSettings(kTwoDevices);
+  devices::TFormConfigure& conf = *Start().FormConfigure();
+  WriteSettings(std::string(kTwoDevices) + "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n");
+  conf.show();
+  TypeInto(conf, 2, 1, "9");
+  TypeInto(conf, 2, 3, "Sala");
+  program->Network().Row(3).deviceType = "Harrowmeter";
+  conf.ShowModel();
+  conf.ButtonOK()->click();
+  const auto written = platform::ProfileFile::Load(settingsFile());
+  EXPECT_EQ(written.GetString("Ports", "COM1", ""), "/dev/ttyUSB0");
+  EXPECT_EQ(written.GetString("Communication", "Label3", ""), "Sala");
+  EXPECT_EQ(written.GetString("Communication", "Label1", ""), "Forno");
+}
+
 // A settings file that could not be read at start-up is never replaced by the little the
 // program knows of it: its other sections would be lost.
 TEST_F(ShellWindowsTest, ASettingsFileThatCouldNotBeReadIsNotOverwritten) {
@@ -385,24 +404,47 @@ TEST_F(ShellWindowsTest, MenusToolBarAndDisabledItems) {
   EXPECT_EQ(main.SpeedButton("SpeedButtonZoomOut")->toolTip(), "Zoom -");
 }
 
-TEST_F(ShellWindowsTest, HelpOpensItsTopic) {
+TEST_F(ShellWindowsTest, HelpAlwaysOpens) {
   TFormMain& main = Start();
-  main.Action("ItemContents")->trigger();
-  EXPECT_TRUE(desktop.urls.empty());  // no help file: nothing, silently
+  const auto helpFile = programDir() / "help" / kHelpFileName;
+  // No help file beside the program (one where the user happens to be does not count): the
+  // program's own window says where it belongs.
   testing::WriteFile(current / "help" / kHelpFileName, "<html></html>");
   main.Action("ItemContents")->trigger();
+  EXPECT_TRUE(desktop.urls.empty());
+  ASSERT_EQ(desktop.helpPages.size(), 1u);
+  EXPECT_EQ(desktop.helpPages[0].file, helpFile);
+  EXPECT_EQ(desktop.helpPages[0].topic, "Conteudo");
+
+  // With the file, the browser at the topic.
+  testing::WriteFile(helpFile, "<html></html>");
+  main.Action("ItemContents")->trigger();
   ASSERT_EQ(desktop.urls.size(), 1u);
-  EXPECT_EQ(desktop.urls[0],
-            "file://" + (current / "help" / kHelpFileName).string() + "#Conteudo");
+  EXPECT_EQ(desktop.urls[0], "file://" + helpFile.string() + "#Conteudo");
+  EXPECT_EQ(desktop.helpPages.size(), 1u);
+
+  // A browser that reports it could not show the page: the help window at the same topic.
+  ASSERT_EQ(desktop.browserFailures.size(), 1u);
+  desktop.browserFailures[0]();
+  ASSERT_EQ(desktop.helpPages.size(), 2u);
+  EXPECT_EQ(desktop.helpPages[1].file, helpFile);
+  EXPECT_EQ(desktop.helpPages[1].topic, "Conteudo");
+
+  // No browser to start: the help window at once.
+  desktop.browserStarts = false;
+  main.Action("ItemContents")->trigger();
+  ASSERT_EQ(desktop.helpPages.size(), 3u);
+  EXPECT_EQ(desktop.helpPages[2].file, helpFile);
+  desktop.browserStarts = true;
 
   // A folder name with characters that mean something in a URL still names the file.
   ProgramPaths paths;
-  paths.startDir = dir / "Ajuda #2 100%41?x";
-  testing::WriteFile(paths.startDir / "help" / kHelpFileName, "<html></html>");
+  paths.programDir = dir / "Ajuda #2 100%41?x";
+  testing::WriteFile(paths.programDir / "help" / kHelpFileName, "<html></html>");
   Program other(paths, messages, desktop, clock);
   other.OpenHelp("Configurar");
-  ASSERT_EQ(desktop.urls.size(), 2u);
-  EXPECT_EQ(desktop.urls[1], "file://" + dir.Path().string() +
+  ASSERT_EQ(desktop.urls.size(), 3u);
+  EXPECT_EQ(desktop.urls[2], "file://" + dir.Path().string() +
                                  "/Ajuda%20%232%20100%2541%3Fx/help/Quillgr.html#Configurar");
 }
 
