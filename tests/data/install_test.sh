@@ -80,7 +80,7 @@ done
 cp -r "$prefix/share/mime" "$work/mime-src"
 mkdir -p "$work/share"
 mv "$work/mime-src" "$work/share/mime"
-update-mime-database "$work/share/mime"
+XDG_DATA_DIRS=$work/share XDG_DATA_HOME=$work/nothing update-mime-database "$work/share/mime"
 printf 'HARROWMETER\0' >"$work/Ensaio.hst"
 printf '[Comm Config]\r\nPort=1\r\n' >"$work/Linha.mon"
 printf 'x' >"$work/UPPER.HST"
