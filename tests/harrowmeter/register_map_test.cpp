@@ -173,7 +173,7 @@ const DecodeCase kDecodeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Block, HmDecodeTable, ::testing::ValuesIn(kDecodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HmEncoders, ChannelSetupWordsSurviveDecodeAndEncode) {
   for (std::uint16_t word : {0x0088, 0x5A32, 0xFFFF & ~0x0000, 0x0000, 0x9F53}) {

@@ -102,12 +102,12 @@ TEST(ExportLines, BaseIntervalFormats) {
 TEST(ExportLines, RawValuesFormatAsPrintfWouldForEverySixteenBitValue) {
   char mine[9], theirs[32];
   for (int d = 0; d <= 4; ++d) {
-    const char* fmt = d == 0 ? "%8.0f " : d == 1 ? "%8.1f " : d == 2 ? "%8.2f " : "%8.3f ";
+    const int shown = d < 3 ? d : 3;
     for (int raw = -32768; raw <= 32767; ++raw) {
       FormatRawValue(raw, d, mine);
       double p = 1;
       for (int i = 0; i < d; ++i) p *= 10;
-      std::snprintf(theirs, sizeof theirs, fmt, raw / p);
+      std::snprintf(theirs, sizeof theirs, "%8.*f ", shown, raw / p);
       ASSERT_EQ(std::string(mine, 9), std::string(theirs)) << raw << " d=" << d;
     }
   }
