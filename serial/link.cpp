@@ -123,6 +123,7 @@ std::uint8_t Link::OpenPort(DRVPAR* par) {
   line_.reset();
   path_.clear();
   echo_ = EchoKnowledge::Unknown;
+  settleMs_ = 0;
   const std::string path = ports_.PathOf(par->port);
   if (path.empty()) {
     openError_ = "COM" + std::to_string(par->port) + ": no such port";
@@ -150,6 +151,7 @@ bool Link::ClosePort() {
   line_.reset();
   path_.clear();
   echo_ = EchoKnowledge::Unknown;
+  settleMs_ = 0;
   return had;
 }
 
@@ -186,6 +188,15 @@ std::uint8_t Link::Transact(bool writeFrame) {
   } else {
     if (writeFrame) sizes.request = 8;
     line_->PurgeTransmit();
+    if (settleMs_ != 0) {
+      platform::ReadWindow quiet;
+      quiet.lastByteUs = line_->NowUs();
+      quiet.deadlineUs = *quiet.lastByteUs + settleMs_ * 1000;
+      quiet.intervalMs = TimeoutsForBaud(baud_).intervalMs;
+      while (line_->Read(reply_.data(), reply_.size(), quiet) == reply_.size()) {
+      }
+      settleMs_ = 0;
+    }
     line_->PurgeReceive();
 
     std::size_t n = 0;
@@ -283,16 +294,22 @@ std::uint8_t Link::Receive(const FrameSizes& sizes, std::size_t requestLength, R
   }
 
   const std::size_t at = rx.replyAt;
-  if (!fill(at + 2)) return kErrTimeout;
+  // A reply that broke off: the next transaction lets its rest pass first. Plain silence
+  // leaves nothing behind and costs nothing more.
+  const auto brokenOff = [&] {
+    if (rx.got > at) settleMs_ = totalMs;
+    return kErrTimeout;
+  };
+  if (!fill(at + 2)) return brokenOff();
   const std::uint8_t function = buf[at + 1];
   std::size_t length = sizes.reply;  // an unknown function: the length the request expects
   if ((function & 0x80) != 0) {
     length = 5;
   } else if (function == 3) {
-    if (!fill(at + 3)) return kErrTimeout;
+    if (!fill(at + 3)) return brokenOff();
     length = std::size_t{buf[at + 2]} + 5;
   } else if (function == 0x72) {
-    if (!fill(at + 6)) return kErrTimeout;
+    if (!fill(at + 6)) return brokenOff();
     length = 2 * std::size_t{Be32(buf + at + 2)} + 8;
   } else if (function == 5 || function == 6) {
     length = 8;
@@ -303,9 +320,10 @@ std::uint8_t Link::Receive(const FrameSizes& sizes, std::size_t requestLength, R
     fill(capacity);
     return kErrByteCount;
   }
-  if (!fill(at + length)) return kErrTimeout;
+  if (!fill(at + length)) return brokenOff();
   rx.whole = true;
   const std::uint8_t error = Check(buf + at, length);
+  if (error == kErrCrc) settleMs_ = totalMs;
   // A whole reply that came first tells a line that does not echo.
   if (!rx.echo && !ambiguous && error != kErrCrc && error != kErrTimeout &&
       echo_ == EchoKnowledge::Unknown)

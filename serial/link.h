@@ -118,6 +118,9 @@ class Link {
   std::uint32_t baud_ = 9600;     // the rate the port was opened with
   std::uint16_t totalConstantMs_ = 0;  // the read total time-out constant the port was opened with
   EchoKnowledge echo_ = EchoKnowledge::Unknown;
+  // After a reply that broke off or was garbled, the rest of it may still be on its way: the
+  // next transaction first lets the line fall quiet, for at most this long.
+  std::uint64_t settleMs_ = 0;
   std::uint8_t exceptionCode_ = 0;
   std::array<std::uint8_t, 25> frame_{};
   std::vector<std::uint8_t> reply_;  // 65,535 bytes

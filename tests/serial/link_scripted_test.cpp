@@ -193,6 +193,16 @@ TEST_F(ScriptedLink, BytesArrivingOneByOneAndStrayBytesAfterTheReply) {
   EXPECT_EQ(link->Par().result, kErrTimeout);
   clock.AdvanceMs(100);
 
+  // The rest of a reply that broke off lands during the next attempt: that attempt lets the
+  // line fall quiet first, then is answered as if nothing had happened.
+  const Bytes two = Registers(2);
+  line.Answer(Response::Reply(Bytes(two.begin(), two.begin() + 4))
+                  .Then(100000, Bytes(two.begin() + 4, two.end())));
+  line.Answer(Response::Reply(two));
+  EXPECT_EQ(link->ReadWords(), 1);
+  EXPECT_EQ(link->Par().result, kErrTimeout);
+  EXPECT_EQ(link->ReadWords(), 0) << int(link->Par().result);
+
   // Bytes after a whole reply are not waited for, and the next request purges them.
   line.Answer(Response::Reply(Registers(2)).Then(1000, {0xAA, 0xBB, 0xCC}));
   const auto t0 = clock.TickUs();
