@@ -1,9 +1,5 @@
 #include "platform/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +7,7 @@
 #include <sstream>
 
 #include "platform/cp1252.h"
+#include "platform/file_replacement.h"
 
 namespace qg::platform {
 namespace {
@@ -152,23 +149,55 @@ long ProfileFile::GetInt(std::string_view section, std::string_view key, long de
   return negative ? -result : result;
 }
 
-void ProfileFile::SetString(std::string_view section, std::string_view key,
-                            std::string_view value) {
-  Section* s = FindSection(section);
-  if (s == nullptr) {
-    sections_.push_back(Section{std::string(section), {}});
-    s = &sections_.back();
-  }
-  for (auto& e : s->entries) {
-    if (!e.key.empty() && EqualNoCase(e.key, key)) {
-      e.value = std::string(value);
+void ProfileFile::Make(const Change& c) {
+  switch (c.kind) {
+    case Change::Set: {
+      Section* s = FindSection(c.section);
+      if (s == nullptr) {
+        sections_.push_back(Section{c.section, {}});
+        s = &sections_.back();
+      }
+      for (auto& e : s->entries) {
+        if (!e.key.empty() && EqualNoCase(e.key, c.key)) {
+          e.value = c.value;
+          return;
+        }
+      }
+      // New keys go after the last key of the section, ahead of the blank lines that part
+      // sections.
+      auto at = s->entries.end();
+      while (at != s->entries.begin() && (at - 1)->key.empty() && Trim((at - 1)->value).empty())
+        --at;
+      s->entries.insert(at, Entry{c.key, c.value});
       return;
     }
+    case Change::RemoveKey: {
+      Section* s = FindSection(c.section);
+      if (s == nullptr) return;
+      for (auto it = s->entries.begin(); it != s->entries.end(); ++it) {
+        if (!it->key.empty() && EqualNoCase(it->key, c.key)) {
+          s->entries.erase(it);
+          return;
+        }
+      }
+      return;
+    }
+    case Change::RemoveSection:
+      for (auto it = sections_.begin(); it != sections_.end(); ++it) {
+        if (EqualNoCase(it->name, c.section)) {
+          sections_.erase(it);
+          return;
+        }
+      }
+      return;
   }
-  // New keys go after the last key of the section, ahead of the blank lines that part sections.
-  auto at = s->entries.end();
-  while (at != s->entries.begin() && (at - 1)->key.empty() && Trim((at - 1)->value).empty()) --at;
-  s->entries.insert(at, Entry{std::string(key), std::string(value)});
+}
+
+void ProfileFile::SetString(std::string_view section, std::string_view key,
+                            std::string_view value) {
+  changes_.push_back(
+      Change{Change::Set, std::string(section), std::string(key), std::string(value)});
+  Make(changes_.back());
 }
 
 void ProfileFile::SetInt(std::string_view section, std::string_view key, long value) {
@@ -176,23 +205,13 @@ void ProfileFile::SetInt(std::string_view section, std::string_view key, long va
 }
 
 void ProfileFile::RemoveKey(std::string_view section, std::string_view key) {
-  Section* s = FindSection(section);
-  if (s == nullptr) return;
-  for (auto it = s->entries.begin(); it != s->entries.end(); ++it) {
-    if (!it->key.empty() && EqualNoCase(it->key, key)) {
-      s->entries.erase(it);
-      return;
-    }
-  }
+  changes_.push_back(Change{Change::RemoveKey, std::string(section), std::string(key), {}});
+  Make(changes_.back());
 }
 
 void ProfileFile::RemoveSection(std::string_view section) {
-  for (auto it = sections_.begin(); it != sections_.end(); ++it) {
-    if (EqualNoCase(it->name, section)) {
-      sections_.erase(it);
-      return;
-    }
-  }
+  changes_.push_back(Change{Change::RemoveSection, std::string(section), {}, {}});
+  Make(changes_.back());
 }
 
 bool ProfileFile::HasSection(std::string_view section) const {
@@ -218,39 +237,18 @@ std::string ProfileFile::Serialize() const {
   return Utf8ToCp1252(out);
 }
 
-bool ProfileFile::Save(const std::filesystem::path& path, std::string& error) const {
-  const std::string bytes = Serialize();
-  std::string tmpl = (path.has_parent_path() ? path.parent_path() / "" : std::filesystem::path())
-                         .string() +
-                     "." + path.filename().string() + ".XXXXXX";
-  const int fd = mkstemp(tmpl.data());
-  if (fd < 0) {
-    error = path.string() + ": " + std::strerror(errno);
+bool ProfileFile::Save(const std::filesystem::path& path, std::string& error) {
+  // Following the link here too: the file read must be the file replaced.
+  std::filesystem::path target;
+  if (!FollowLinks(path, target)) {
+    error = path.string() + ": " + std::strerror(ELOOP);
     return false;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = path.string() + ": " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmpl.c_str());
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ::fchmod(fd, 0644);
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    error = path.string() + ": " + std::strerror(errno);
-    ::unlink(tmpl.c_str());
-    return false;
-  }
-  if (std::rename(tmpl.c_str(), path.c_str()) != 0) {
-    error = path.string() + ": " + std::strerror(errno);
-    ::unlink(tmpl.c_str());
-    return false;
-  }
+  ProfileFile now;
+  if (!now.LoadFrom(target, error)) return false;
+  for (const Change& c : changes_) now.Make(c);
+  if (!ReplaceFileContents(path, now.Serialize(), error)) return false;
+  *this = std::move(now);
   return true;
 }
 

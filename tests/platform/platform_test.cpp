@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -6,6 +8,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/datetime.h"
+#include "platform/file_replacement.h"
 #include "platform/profile.h"
 #include "platform/serial_port.h"
 
@@ -86,6 +89,118 @@ TEST(Profile, WritesInPlaceAndSavesAtomically) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no temporary left
   EXPECT_FALSE(p.Save(dir / "missing" / "x.ini", error));
   std::filesystem::remove_all(dir);
+}
+
+// A scratch folder of its own per test.
+struct ScratchDir {
+  ScratchDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path = std::filesystem::temp_directory_path() /
+           ("qg-platform-" + std::to_string(::getpid()) + "-" + info->name());
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path); }
+  std::filesystem::path path;
+};
+
+std::string Slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void Spit(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(Profile, StoresItsChangesIntoTheFileAsItIsNow) {
+  ScratchDir dir;
+  const auto file = dir.path / "Quillgraph.ini";
+  Spit(file, "[Communication]\r\nPort=1\r\nLabel1=Forno\r\n[Old]\r\nx=1\r\n");
+  ProfileFile p = ProfileFile::Load(file);
+  EXPECT_FALSE(p.HasChanges());
+  p.SetString("Communication", "Port", "2");
+  p.RemoveSection("Old");
+  EXPECT_TRUE(p.HasChanges());
+
+  // Meanwhile the user adds a port by hand and another program changes its own key.
+  Spit(file, "[Communication]\r\nPort=1\r\nLabel1=Estufa\r\n[Old]\r\nx=1\r\n"
+             "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n");
+  std::string error;
+  ASSERT_TRUE(p.Save(file, error)) << error;
+  EXPECT_EQ(Slurp(file),
+            "[Communication]\r\nPort=2\r\nLabel1=Estufa\r\n[Ports]\r\nCOM1=/dev/ttyUSB0\r\n");
+  EXPECT_FALSE(p.HasChanges());
+  EXPECT_EQ(p.GetString("Ports", "COM1", ""), "/dev/ttyUSB0");  // the profile is the file now
+
+  // A file that cannot be read now is not written: what was not read would be lost.
+  const std::string huge = "[Ports]\r\n;" + std::string((16u << 20) + 1, 'x') + "\r\n";
+  Spit(file, huge);
+  p.SetString("Communication", "Port", "3");
+  EXPECT_FALSE(p.Save(file, error));
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+  EXPECT_EQ(std::filesystem::file_size(file), huge.size());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}
+
+TEST(Profile, SavingKeepsALinkAndTheFilesMode) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.path / "real");
+  const auto target = dir.path / "real" / "Quillgraph.ini";
+  Spit(target, "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n");
+  ::chmod(target.c_str(), 0600);
+  // A relative link to a relative link.
+  std::filesystem::create_symlink("real/Quillgraph.ini", dir.path / "inner.ini");
+  const auto link = dir.path / "Quillgraph.ini";
+  std::filesystem::create_symlink("inner.ini", link);
+
+  ProfileFile p = ProfileFile::Load(link);
+  p.SetInt("Communication", "Port", 1);
+  std::string error;
+  ASSERT_TRUE(p.Save(link, error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "inner.ini"));
+  EXPECT_EQ(Slurp(target), "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n[Communication]\r\nPort=1\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "real"), {}), 1);
+
+  // A link to a file still to be made makes the file, not a file in the link's place.
+  const auto dangling = dir.path / "new.ini";
+  std::filesystem::create_symlink("real/new.ini", dangling);
+  ProfileFile q;
+  q.SetString("A", "b", "c");
+  ASSERT_TRUE(q.Save(dangling, error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+  EXPECT_EQ(Slurp(dir.path / "real" / "new.ini"), "[A]\r\nb=c\r\n");
+
+  // A loop of links and a folder are refused with their name.
+  std::filesystem::create_symlink("loop2", dir.path / "loop1");
+  std::filesystem::create_symlink("loop1", dir.path / "loop2");
+  EXPECT_FALSE(q.Save(dir.path / "loop1", error));
+  EXPECT_NE(error.find("loop1"), std::string::npos) << error;
+  EXPECT_FALSE(q.Save(dir.path / "real", error));
+}
+
+TEST(FileReplacement, NothingIsLeftOfAReplacementNotCommitted) {
+  ScratchDir dir;
+  const auto file = dir.path / "out.hst";
+  Spit(file, "old");
+  {
+    FileReplacement r;
+    std::string error;
+    ASSERT_TRUE(r.Begin(file, error)) << error;
+    ASSERT_TRUE(r.Write("new", error)) << error;
+  }
+  EXPECT_EQ(Slurp(file), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+  std::string error;
+  ASSERT_TRUE(ReplaceFileContents(file, "new", error)) << error;
+  EXPECT_EQ(Slurp(file), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
 }
 
 TEST(PortMap, MapsComNamesThroughThePortsSection) {
