@@ -282,11 +282,10 @@ void TFormMain::FirstShown() {
 }
 
 void TFormMain::TimerMainTimer() {
-  // The poller keeps its status with the built-in prefix; the window shows its own text.
-  std::string text = scanner_.StatusText();
-  const std::string prefix = devices::kCommErrorPrefix;
-  if (text.compare(0, prefix.size(), prefix) == 0)
-    text = texts_.texts[kTextCommError] + text.substr(prefix.size());
+  // Built from the scan's code with this window's own (translatable) text.
+  const int code = scanner_.LastErrorCode();
+  const std::string text = code != 0 ? texts_.texts[kTextCommError] + std::to_string(code)
+                                     : scanner_.StatusText();
   status_->setText(Q(text));
 }
 
