@@ -39,31 +39,6 @@ QString QtFilter(const std::string& filter) {
   return Q(filter.substr(0, filter.find('|')));
 }
 
-void ApplyHistoryTexts(const shell::LanguageFile& file, history::HistoryTexts& t) {
-  file.Apply(154, t.historyFile);
-  file.Apply(138, t.title);
-  file.Apply(197, t.fileName);
-  file.Apply(198, t.firstAcquisition);
-  file.Apply(199, t.lastAcquisition);
-  file.Apply(200, t.baseIntervalCount);
-  file.Apply(202, t.baseInterval);
-  file.Apply(214, t.hours);
-  file.Apply(215, t.minutes);
-  file.Apply(201, t.seconds);
-  file.Apply(203, t.serialNumber);
-  file.Apply(204, t.firmwareVersion);
-  file.Apply(216, t.columnHeader);
-  file.Apply(218, t.invalidFormat);
-}
-
-void ApplyCollectTexts(const shell::LanguageFile& file, collect::CollectTexts& t) {
-  file.Apply(237, t.results[1]);
-  file.Apply(238, t.results[2]);
-  file.Apply(240, t.results[3]);
-  file.Apply(190, t.results[4]);
-  file.Apply(239, t.results[5]);
-}
-
 }  // namespace
 
 FileGraphs::FileGraphs(shell::Program& program, QMdiArea& mdi, const shell::MainTexts& texts,
@@ -78,7 +53,7 @@ FileGraphs::FileGraphs(shell::Program& program, QMdiArea& mdi, const shell::Main
       range_(range) {
   if (program.Language().Loaded()) {
     fileTexts_.Apply(program.Language());
-    ApplyHistoryTexts(program.Language(), historyTexts_);
+    shell::ApplyHistoryTexts(program.Language(), historyTexts_);
     program.Language().Apply(294, importTitle_);
   }
   chooseOpenFile = [this](const std::string& title, const std::vector<std::string>& filters)
@@ -169,6 +144,8 @@ TFormFile* FileGraphs::ActiveFile() const {
   return f && f->Data() ? f : nullptr;
 }
 
+TFormList* FileGraphs::List() const { return list_; }
+
 bool FileGraphs::ListActive() const {
   QMdiSubWindow* sub = mdi_.activeSubWindow();
   return list_ && sub && sub->widget() == list_;
@@ -194,6 +171,7 @@ TFormFile* FileGraphs::OpenHistoryFile(const std::string& path) {
   TFormFile* form = NewWindow(path);
   form->Fill(std::move(loaded.data), &progress_);
   ++fileGraphCount_;
+  Shown(form);
   return form;
 }
 
@@ -202,6 +180,7 @@ TFormFile* FileGraphs::OpenIncorp(const INCORP_GRAPH& request) {
   TFormFile* form = NewWindow(request.name);
   form->Fill(std::move(data), &progress_);
   ++fileGraphCount_;
+  Shown(form);
   return form;
 }
 
@@ -213,7 +192,7 @@ TFormFile* FileGraphs::OpenCollection(const devices::CDevice& device) {
   texts.readingPart1 = texts_.texts[46];
   texts.readingPart2 = texts_.texts[47];
   texts.collecting = texts_.texts[48];
-  if (program_.Language().Loaded()) ApplyCollectTexts(program_.Language(), texts);
+  if (program_.Language().Loaded()) shell::ApplyCollectTexts(program_.Language(), texts);
   const std::int32_t function = program_.Host().DV_GetCommandType(device.DeviceType, 0);
   const collect::CollectRequest request = collect::RequestFor(
       device, static_cast<std::uint16_t>(function >= 1 && function <= 127 ? function : 3));
@@ -259,6 +238,7 @@ TFormFile* FileGraphs::OpenCollection(const devices::CDevice& device) {
   guard->setWindowTitle(Q(CollectionCaption(outcome.data.Title, fileGraphCount_ + 1, fileTexts_)));
   guard->Fill(std::make_unique<devices::CDevice>(std::move(outcome.data)), &progress_);
   ++fileGraphCount_;
+  Shown(guard);
   return guard;
 }
 
@@ -269,6 +249,11 @@ void FileGraphs::GraphClosing(TFormFile* form) {
     list_ = nullptr;
     if (QMdiSubWindow* sub = FrameOf(list)) sub->close();
   }
+}
+
+void FileGraphs::Shown(TFormFile* form) {
+  // The window became active while it was still empty: the list learns of it now.
+  if (mdi_.activeSubWindow() == FrameOf(form)) SubWindowActivated(FrameOf(form));
 }
 
 void FileGraphs::SubWindowActivated(QMdiSubWindow* sub) {
@@ -367,9 +352,6 @@ void FileGraphs::ItemListClick() {
   list_ = list;
   QMdiSubWindow* sub = mdi_.addSubWindow(list);
   sub->setObjectName(list->objectName());
-  connect(list, &QObject::destroyed, this, [this, list] {
-    if (list_ == list) list_ = nullptr;
-  });
   list->show();
 }
 

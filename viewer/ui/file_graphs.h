@@ -77,7 +77,7 @@ class FileGraphs : public QObject {
   std::vector<TFormFile*> Files() const;
   int FileGraphCount() const { return fileGraphCount_; }
   TFormFile* ActiveFile() const;
-  TFormList* List() const { return list_; }
+  TFormList* List() const;
   bool ListActive() const;
   QMdiSubWindow* FrameOf(QWidget* form) const;
 
@@ -100,6 +100,7 @@ class FileGraphs : public QObject {
   void Incorp(std::int16_t kind);
   void GraphClosing(TFormFile* form);
   void SubWindowActivated(QMdiSubWindow* sub);
+  void Shown(TFormFile* form);
   void Message(const std::string& text);
 
   shell::Program& program_;
