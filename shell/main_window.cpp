@@ -17,14 +17,20 @@
 
 #include "devices/ui/form_advance.h"
 #include "devices/ui/form_configure.h"
+#include "collect/ui/form_collect.h"
+#include "monitor/ui/form_graph.h"
+#include "monitor/ui/monitor_desk.h"
 #include "plugins/ui/form_select_device.h"
 #include "shell/form_about.h"
 #include "shell/form_cfg.h"
 #include "shell/form_progress.h"
 #include "shell/form_tit.h"
+#include "shell/print_commands.h"
 #include "shell/program.h"
 #include "shell/qt_services.h"
 #include "shell/splash_form.h"
+#include "viewer/ui/file_graphs.h"
+#include "viewer/ui/form_range.h"
 
 namespace qg::shell {
 namespace {
@@ -57,53 +63,41 @@ const Item kJanela[] = {{"ItemCascade", 26, true},        {"ItemArrangeIcons", 2
                         {"ItemCloseAll", 32, true}};
 const Item kAjuda[] = {{"ItemContents", 34, true}, {"ItemAbout", 36, true}};
 
-// Speed buttons, left to right: control, hint line, the menu item it runs, its glyph.
+// Speed buttons, left to right: control, hint line, the menu item it runs, its icon. The icon
+// is the desktop theme's where the theme has that name (the standard names fit most buttons),
+// else our own drawing of the same name, so the bar looks at home on any desktop.
 struct Button {
   const char* control;
   int hintLine;
   const char* item;
-  const char* glyph;
-  QColor colour;
+  const char* icon;
 };
 const Button kButtons[] = {
-    {"SpeedButtonOpen", 37, "ItemOpen", "\u25B2", QColor(200, 150, 30)},
-    {"SpeedButtonSave", 38, "ItemSave", "\u25BC", QColor(30, 90, 200)},
-    {"SpeedButtonExport", 39, "ItemExport", "Tx", QColor(40, 120, 60)},
-    {"SpeedButtonImport", 40, "ItemImport", "Im", QColor(120, 120, 120)},
-    {"SpeedButtonPrint", 41, "ItemPrint", "Pr", QColor(60, 60, 60)},
-    {"SpeedButtonCopy", 42, "ItemCopy", "Cp", QColor(90, 60, 160)},
-    {"SpeedButtonGraphic", 43, "ItemGraphic", "\u223F", QColor(200, 40, 40)},
-    {"SpeedButtonList", 44, "ItemList", "\u2261", QColor(30, 90, 200)},
-    {"SpeedButtonMerge", 45, "ItemMergeGraphic", "\u2295", QColor(160, 60, 120)},
-    {"SpeedButtonJoin", 46, "ItemJoinGraphic", "\u21D4", QColor(160, 60, 120)},
-    {"SpeedButtonZoomRange", 47, "ItemZoomRange", "\u2194", QColor(0, 120, 140)},
-    {"SpeedButtonZoomIn", 48, "ItemZoomIn", "+", QColor(0, 120, 140)},
-    {"SpeedButtonZoomOut", 49, "ItemZoomOut", "\u2212", QColor(0, 120, 140)},
-    {"SpeedButton100percent", 50, "Item100percent", "1:1", QColor(0, 120, 140)},
-    {"SpeedButtonDeviceConfigure", 52, "ItemDeviceConfigure", "\u2699", QColor(90, 90, 90)},
-    {"SpeedButtonDeviceUpload", 53, "ItemDeviceUpload", "\u2193", QColor(40, 120, 60)},
-    {"SpeedButtonDeviceMonitor", 54, "ItemDeviceMonitor", "\u25D4", QColor(200, 40, 40)},
-    {"SpeedButtonHelp", 55, "ItemContents", "?", QColor(30, 90, 200)},
-    {"SpeedButtonCfg", 51, "ItemConfiguradores", "Cf", QColor(130, 80, 20)},
+    {"SpeedButtonOpen", 37, "ItemOpen", "document-open"},
+    {"SpeedButtonSave", 38, "ItemSave", "document-save"},
+    {"SpeedButtonExport", 39, "ItemExport", "document-export"},
+    {"SpeedButtonImport", 40, "ItemImport", "document-import"},
+    {"SpeedButtonPrint", 41, "ItemPrint", "document-print"},
+    {"SpeedButtonCopy", 42, "ItemCopy", "edit-copy"},
+    {"SpeedButtonGraphic", 43, "ItemGraphic", "quillgraph-graphic"},
+    {"SpeedButtonList", 44, "ItemList", "quillgraph-list"},
+    {"SpeedButtonMerge", 45, "ItemMergeGraphic", "quillgraph-merge"},
+    {"SpeedButtonJoin", 46, "ItemJoinGraphic", "quillgraph-join"},
+    {"SpeedButtonZoomRange", 47, "ItemZoomRange", "quillgraph-zoom-range"},
+    {"SpeedButtonZoomIn", 48, "ItemZoomIn", "zoom-in"},
+    {"SpeedButtonZoomOut", 49, "ItemZoomOut", "zoom-out"},
+    {"SpeedButton100percent", 50, "Item100percent", "zoom-original"},
+    {"SpeedButtonDeviceConfigure", 52, "ItemDeviceConfigure", "quillgraph-device-configure"},
+    {"SpeedButtonDeviceUpload", 53, "ItemDeviceUpload", "quillgraph-device-upload"},
+    {"SpeedButtonDeviceMonitor", 54, "ItemDeviceMonitor", "quillgraph-device-monitor"},
+    {"SpeedButtonHelp", 55, "ItemContents", "help-contents"},
+    {"SpeedButtonCfg", 51, "ItemConfiguradores", "quillgraph-configurators"},
 };
 
-QIcon Glyph(const QString& text, const QColor& colour) {
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colour.darker(130), 1));
-  p.setBrush(QColor(250, 250, 245));
-  p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-  QFont f = p.font();
-  f.setBold(true);
-  f.setPixelSize(text.size() > 2 ? 10 : (text.size() > 1 ? 11 : 15));
-  p.setFont(f);
-  p.setPen(colour);
-  p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
-  p.end();
-  QIcon icon(pm);
-  return icon;
+// The toolkit draws the disabled look of either kind of icon from its normal one.
+QIcon ToolBarIcon(const char* name) {
+  return QIcon::fromTheme(QString::fromLatin1(name),
+                          QIcon(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(name))));
 }
 
 }  // namespace
@@ -214,7 +208,7 @@ void TFormMain::BuildToolBar() {
     QAction* item = actions_.at(b.item);
     auto* button = new QToolButton(bar);
     button->setObjectName(b.control);
-    button->setIcon(Glyph(QString::fromUtf8(b.glyph), b.colour));
+    button->setIcon(ToolBarIcon(b.icon));
     button->setToolTip(Q(texts_.hints[static_cast<std::size_t>(b.hintLine - 37)]));
     button->setAutoRaise(true);
     button->setEnabled(item->isEnabled());
@@ -253,7 +247,63 @@ void TFormMain::CreateDialogs() {
   formProgress_ = new TFormProgress(program_, this);
   formTit_ = new TFormTit(program_, this);
   formCfg_ = new TFormCfg(program_, this);
+  formRange_ = new viewer::TFormRange(program_, this);
+  formCollect_ = new collect::TFormCollect(program_, this);
+  fileGraphs_ = new viewer::FileGraphs(program_, *mdi_, texts_, *formProgress_, *formTit_,
+                                       *formRange_, this);
+  fileGraphs_->Bind([this](const std::string& control) { return Action(control); });
+  formCollect_->collect = [this](const devices::CDevice& device) {
+    fileGraphs_->OpenCollection(device);
+  };
+  if (QAction* upload = Action("ItemDeviceUpload")) {
+    connect(upload, &QAction::triggered, this, [this] { formCollect_->exec(); });
+    upload->setEnabled(true);
+  }
+  openHistoryGraph = [this](const std::string& path) { fileGraphs_->OpenHistoryFile(path); };
+  PrintTexts printTexts;
+  if (program_.Language().Loaded()) printTexts.Apply(program_.Language());
+  printing_ = new PrintCommands(program_, *mdi_, texts_, printTexts, this);
+  const std::pair<const char*, void (PrintCommands::*)()> printItems[] = {
+      {"ItemPrint", &PrintCommands::Print},
+      {"ItemConfigPrinter", &PrintCommands::PrinterSetup},
+      {"ItemCopy", &PrintCommands::Copy}};
+  for (const auto& [control, command] : printItems)
+    if (QAction* item = Action(control)) {
+      connect(item, &QAction::triggered, printing_, command);
+      item->setEnabled(true);
+    }
+  CreateMonitorDesk();
   splash.reset();
+}
+
+void TFormMain::CreateMonitorDesk() {
+  monitorDesk_ = std::make_unique<monitor::MonitorDesk>(program_, *mdi_, monitors_,
+                                                        *formProgress_, texts_, this);
+  monitorDesk_->networkReplaced = [this] { formConfigure_->ShowModel(); };
+  openMonitorFile = [this](const std::string& path) { return monitorDesk_->OpenMonitorFile(path); };
+  fileGraphs_->openMonitorFile = [this](const std::string& path) {
+    if (monitorDesk_->OpenMonitorFile(path)) return true;
+    program_.Messages().Message(texts_.texts[kTextFileMissing]);
+    return false;
+  };
+  fileGraphs_->activeMonitorChart = [this]() -> widgets::Chart* {
+    monitor::TFormGraph* w = monitorDesk_->ActiveMonitor();
+    return w ? w->Chart1() : nullptr;
+  };
+  fileGraphs_->monitorCommand = [this](const std::string& item) {
+    if (!monitorDesk_->ActiveMonitor()) return false;
+    if (item == "ItemSave" || item == "ItemSaveAs") {
+      monitorDesk_->SaveMonitorFileCommand(item == "ItemSaveAs");
+      return true;
+    }
+    if (item == "ItemZoomIn") return monitorDesk_->ZoomIn();
+    if (item == "ItemZoomOut") return monitorDesk_->ZoomOut();
+    if (item == "Item100percent") return monitorDesk_->Zoom100();
+    return false;
+  };
+  QAction* item = Action("ItemDeviceMonitor");
+  connect(item, &QAction::triggered, this, [this] { monitorDesk_->ItemDeviceMonitorClick(); });
+  item->setEnabled(true);
 }
 
 void TFormMain::showEvent(QShowEvent* event) {

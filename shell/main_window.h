@@ -25,9 +25,20 @@ class TFormConfigure;
 namespace qg::plugins {
 class TFormSelectDevice;
 }
+namespace qg::viewer {
+class FileGraphs;
+class TFormRange;
+}  // namespace qg::viewer
+namespace qg::collect {
+class TFormCollect;
+}
+namespace qg::monitor {
+class MonitorDesk;
+}
 
 namespace qg::shell {
 
+class PrintCommands;
 class Program;
 class TFormAbout;
 class TFormCfg;
@@ -72,6 +83,14 @@ class TFormMain : public QMainWindow {
   TFormTit* FormTit() const { return formTit_; }
   TFormCfg* FormCfg() const { return formCfg_; }
   TFormProgress* FormProgress() const { return formProgress_; }
+  viewer::TFormRange* FormRange() const { return formRange_; }
+  collect::TFormCollect* FormCollect() const { return formCollect_; }
+  // The file graph windows and their commands.
+  viewer::FileGraphs* FileGraphs() const { return fileGraphs_; }
+  // Printing and copying the active window.
+  PrintCommands* Printing() const { return printing_; }
+  // The monitor windows, their dialogs and their commands.
+  monitor::MonitorDesk* MonitorDesk() const { return monitorDesk_.get(); }
 
   // Window menu commands.
   void ItemCascadeClick();
@@ -94,6 +113,7 @@ class TFormMain : public QMainWindow {
  private:
   void BuildMenus();
   void BuildToolBar();
+  void CreateMonitorDesk();
   void FillWindowMenu();
   void Tile(bool sideBySide);
   void ShutDown();
@@ -124,6 +144,11 @@ class TFormMain : public QMainWindow {
   TFormTit* formTit_ = nullptr;
   TFormCfg* formCfg_ = nullptr;
   TFormProgress* formProgress_ = nullptr;
+  viewer::TFormRange* formRange_ = nullptr;
+  collect::TFormCollect* formCollect_ = nullptr;
+  viewer::FileGraphs* fileGraphs_ = nullptr;
+  PrintCommands* printing_ = nullptr;
+  std::unique_ptr<monitor::MonitorDesk> monitorDesk_;
 };
 
 }  // namespace qg::shell
