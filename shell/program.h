@@ -51,6 +51,8 @@ class Program {
   // Writes the keys changed in Settings() into the settings file as it is now; false (and the
   // message shown) when the file cannot be read or stored.
   bool StoreSettings();
+  // The [Ports] section of the settings becomes what COM1.. stand for at the next opening.
+  void ApplyPortSettings();
   // Reads the device network and the time-out from the settings and applies the table.
   devices::ApplyResult ReadAndApplyNetwork();
   // Applies the table; runs `networkApplied` afterwards.
