@@ -61,8 +61,9 @@ std::optional<std::string> LeaveCell(NetworkModel& model, int row, NetworkColumn
 }
 
 ApplyResult ApplyNetwork(NetworkModel& model, DeviceList& devices, plugins::PluginHost& host,
-                         const std::function<void()>& applied) {
+                         const std::function<void()>& applied, const std::string& outOfRangeText) {
   const long baud = platform::StrToInt(model.baud).value_or(9600);
+  ApplyResult result;
   for (int n = 1; n <= kNetworkRows; ++n) {
     NetworkRow& row = model.Row(n);
     model.acceptedLabels[n].clear();
@@ -72,8 +73,16 @@ ApplyResult ApplyNetwork(NetworkModel& model, DeviceList& devices, plugins::Plug
       const auto address = platform::StrToInt(row.address);
       if (!address) return {false, n, platform::ConversionErrorText(row.address)};
       // The field is 8 bits: an address outside the Modbus range would silently become another.
-      if (*address < 1 || *address > 247)
-        return {false, n, "Endereço " + row.address + " inválido (1 a 247)"};
+      // One such row is no reason to lose the devices after it.
+      if (*address < 1 || *address > 247) {
+        if (result.ok) {
+          result = {false, n, outOfRangeText};
+        } else {
+          result.message += ", ";
+        }
+        result.message += row.label + " (" + row.address + ")";
+        continue;
+      }
       model.acceptedLabels[n] = row.label;
       DEV_ID id{row.label, row.deviceType, row.deviceType, static_cast<std::uint8_t>(*address),
                 static_cast<std::uint8_t>(model.portIndex), static_cast<std::uint16_t>(baud)};
@@ -86,7 +95,7 @@ ApplyResult ApplyNetwork(NetworkModel& model, DeviceList& devices, plugins::Plug
     }
   }
   if (applied) applied();
-  return {};
+  return result;
 }
 
 PenDeviceChoices RefillPenDeviceList(const std::string& shown,

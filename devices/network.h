@@ -53,15 +53,23 @@ std::optional<std::string> LeaveCell(NetworkModel& model, int row, NetworkColumn
 
 struct ApplyResult {
   bool ok = true;
-  int failedRow = 0;      // the row whose address stopped the apply
+  int failedRow = 0;      // the row whose address stopped the apply, or the first refused one
   std::string message;    // shown to the user when !ok
 };
 
+// Followed by the refused rows, as "label (address)" separated by ", ".
+inline constexpr const char* kAddressOutOfRange =
+    "Endereço fora da faixa de 1 a 247, dispositivo não criado: ";
+
 // Applies rows 1..64 in order: accepted rows create or update their device objects, rows
 // without label or type are cleared. An address that is not a number stops the apply there.
-// `applied` runs after a whole apply (the pen device lists are refilled from it).
+// An address outside 1..247 refuses its row alone (no device, no accepted label; the row stays
+// as typed): the other rows are applied, and the message names every refused row after
+// `outOfRangeText`. `applied` runs after a whole apply (the pen device lists are refilled
+// from it).
 ApplyResult ApplyNetwork(NetworkModel& model, DeviceList& devices, plugins::PluginHost& host,
-                         const std::function<void()>& applied = {});
+                         const std::function<void()>& applied = {},
+                         const std::string& outOfRangeText = kAddressOutOfRange);
 
 // A pen's device list after an apply: "Nenhum", then every non-empty accepted label in row
 // order; the entry showing `shown` is selected again, else "Nenhum".

@@ -67,7 +67,7 @@ std::vector<std::filesystem::path> LanguageCandidates(const std::filesystem::pat
 
 namespace {
 
-constexpr std::array<const char*, kLastLanguageLine + 1> kBuiltIn = {
+constexpr std::array<const char*, kLastSystemLine + 1> kBuiltIn = {
     // 0-34: main menu captions
     "&Arquivo", "&Abrir", "&Salvar", "Salvar &Como", "&Exportar", "I&mportar",
     "Configurar Im&pressora", "&Imprimir", "Sai&r", "&Editar", "&Copiar", "&Visualizar",
@@ -180,10 +180,30 @@ constexpr std::array<const char*, kLastLanguageLine + 1> kBuiltIn = {
     "Resposta de exceção!", "Comando inválido", "CRC inválido", "Timeout",
 };
 
+// Lines after the system's table; a number not listed is a placeholder no place reads.
+struct AddedLine {
+  int line;
+  const char* text;
+};
+constexpr AddedLine kAddedLines[] = {
+    // 249-259: the device network at start-up, the collection
+    {249, "Endereço fora da faixa de 1 a 247, dispositivo não criado: "},
+    {250, "Configuração danificada: multiplicador fora da faixa de 1 a 255 no canal "},
+    {251, "Coleta incompleta! Palavras da memória deixadas de fora: "},
+};
+
+constexpr bool AddedLinesFit() {
+  for (const AddedLine& a : kAddedLines)
+    if (a.line <= kLastSystemLine || a.line > kLastLanguageLine) return false;
+  return true;
+}
+static_assert(AddedLinesFit(), "an added line lies outside kLastSystemLine + 1..kLastLanguageLine");
+
 const std::array<std::string, kLastLanguageLine + 1>& BuiltInTable() {
   static const auto table = [] {
     std::array<std::string, kLastLanguageLine + 1> t;
-    for (std::size_t i = 0; i < t.size(); ++i) t[i] = kBuiltIn[i];
+    for (std::size_t i = 0; i < kBuiltIn.size(); ++i) t[i] = kBuiltIn[i];
+    for (const AddedLine& a : kAddedLines) t[static_cast<std::size_t>(a.line)] = a.text;
     return t;
   }();
   return table;
@@ -202,6 +222,7 @@ bool IsUnusedLine(int n) {
                                     123, 124, 155, 166, 167, 168, 206, 217, 220, 221, 222, 223,
                                     224, 225, 227, 229};
   if (n < 0 || n > kLastLanguageLine) return true;
+  if (n > kLastSystemLine) return BuiltInLine(n).empty();
   for (int u : kUnused)
     if (u == n) return true;
   return false;

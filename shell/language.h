@@ -10,7 +10,10 @@
 namespace qg::shell {
 
 inline constexpr const char* kLanguageFileName = "LANGUAGE.TRL";
-inline constexpr int kLastLanguageLine = 248;
+// The system's own table ends at line 248; texts added to the program since take the lines after
+// it, each keeping its number (the added lines are listed in the README).
+inline constexpr int kLastSystemLine = 248;
+inline constexpr int kLastLanguageLine = 259;
 // A language file is a few kilobytes; anything far larger is not one and is not read.
 inline constexpr std::uintmax_t kLanguageFileMaxBytes = 1u << 20;
 
@@ -44,8 +47,8 @@ class LanguageFile {
 std::vector<std::filesystem::path> LanguageCandidates(const std::filesystem::path& currentDir,
                                                       const std::filesystem::path& settingsDir);
 
-// The built-in text of each line 0..248 as the line itself holds it (a place that adds a suffix
-// such as ":" adds it to this); empty for the numbers no place reads and outside 0..248.
+// The built-in text of each line as the line itself holds it (a place that adds a suffix such as
+// ":" adds it to this); empty for the numbers no place reads and outside 0..kLastLanguageLine.
 const std::string& BuiltInLine(int n);
 bool IsUnusedLine(int n);
 

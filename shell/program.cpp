@@ -83,6 +83,8 @@ void Program::OpenSettings() {
   ports_ = platform::PortMap::FromProfile(settings_);
 }
 
+void Program::ApplyPortSettings() { ports_ = platform::PortMap::FromProfile(settings_); }
+
 bool Program::StoreSettings() {
   // Only the keys changed since the file was read go into it, as it is now: what was added to
   // it meanwhile stays, and a file that cannot be read is not written at all.
@@ -100,7 +102,8 @@ devices::ApplyResult Program::ReadAndApplyNetwork() {
 }
 
 devices::ApplyResult Program::ApplyNetwork() {
-  auto result = devices::ApplyNetwork(network_, devices_, host_, networkApplied);
+  auto result = devices::ApplyNetwork(network_, devices_, host_, networkApplied,
+                                     shared_.addressOutOfRange);
   if (!result.ok) messages_.Message(result.message);
   return result;
 }
@@ -112,7 +115,8 @@ void Program::OpenHelp(const std::string& topic) {
   // also says so when the help file is missing.
   HelpPage page{HelpFilePath(paths_.programDir), topic, helpTexts_};
   std::error_code ec;
-  if (const auto absolute = std::filesystem::absolute(page.file, ec); !ec) page.file = absolute;
+  if (!page.file.empty())
+    if (const auto absolute = std::filesystem::absolute(page.file, ec); !ec) page.file = absolute;
   if (!FindHelpFile(paths_.programDir)) {
     desktop_.ShowHelp(page);
     return;

@@ -130,12 +130,40 @@ SharedTexts::SharedTexts() {
 void SharedTexts::Apply(const LanguageFile& file) {
   for (int i = 0; i < 8; ++i) file.Apply(241 + i, linkErrors[static_cast<std::size_t>(i)]);
   file.Apply(90, none);
+  file.Apply(249, addressOutOfRange);
 }
 
 const std::string& SharedTexts::LinkError(int code) const {
   static const std::string kEmpty;
   if (code < 1 || code > 8) return kEmpty;
   return linkErrors[static_cast<std::size_t>(code - 1)];
+}
+
+void ApplyHistoryTexts(const LanguageFile& file, history::HistoryTexts& t) {
+  file.Apply(154, t.historyFile);
+  file.Apply(138, t.title);
+  file.Apply(197, t.fileName);
+  file.Apply(198, t.firstAcquisition);
+  file.Apply(199, t.lastAcquisition);
+  file.Apply(200, t.baseIntervalCount);
+  file.Apply(202, t.baseInterval);
+  file.Apply(214, t.hours);
+  file.Apply(215, t.minutes);
+  file.Apply(201, t.seconds);
+  file.Apply(203, t.serialNumber);
+  file.Apply(204, t.firmwareVersion);
+  file.Apply(216, t.columnHeader);
+  file.Apply(218, t.invalidFormat);
+}
+
+void ApplyCollectTexts(const LanguageFile& file, collect::CollectTexts& t) {
+  file.Apply(237, t.results[1]);
+  file.Apply(238, t.results[2]);
+  file.Apply(240, t.results[3]);
+  file.Apply(190, t.results[4]);
+  file.Apply(239, t.results[5]);
+  file.Apply(250, t.results[6]);
+  file.Apply(251, t.leftOut);
 }
 
 }  // namespace qg::shell

@@ -5,6 +5,9 @@
 #include <array>
 #include <string>
 
+#include "collect/collect.h"
+#include "devices/network.h"
+#include "history/texts.h"
 #include "plugins/select_device.h"
 
 namespace qg::shell {
@@ -147,14 +150,22 @@ struct PortsTexts {
   void Apply(const LanguageFile& file);
 };
 
-// Tables the whole program shares: the link error texts (codes 1..8) and "Nenhum".
+// Tables the whole program shares: the link error texts (codes 1..8), "Nenhum", and the
+// message naming the rows of the device network whose address is out of range.
 struct SharedTexts {
   std::array<std::string, 8> linkErrors{};
   std::string none = "Nenhum";
+  std::string addressOutOfRange = devices::kAddressOutOfRange;
   SharedTexts();
   void Apply(const LanguageFile& file);
   // The text of link error `code`, empty for a code without one.
   const std::string& LinkError(int code) const;
 };
+
+// The history texts (export headings, the invalid-format message) and the collection's result
+// texts, as the language file replaces them; the file graph windows and quillgraph-cli share
+// them.
+void ApplyHistoryTexts(const LanguageFile& file, history::HistoryTexts& texts);
+void ApplyCollectTexts(const LanguageFile& file, collect::CollectTexts& texts);
 
 }  // namespace qg::shell

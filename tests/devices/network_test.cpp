@@ -85,8 +85,27 @@ TEST_F(Network, AnAddressThatIsNotANumberStopsTheApplyAtItsRow) {
   EXPECT_EQ(devices.Find("B"), nullptr);
   EXPECT_EQ(devices.Find("C"), nullptr);
   EXPECT_EQ(model.acceptedLabels[2], "");
+}
+
+TEST_F(Network, AnAddressOutOfRangeRefusesItsRowAloneAndIsNamed) {
+  SetRow(1, "1", "Harrowmeter", "A");
   SetRow(2, "300", "Harrowmeter", "B");  // would wrap to 44 in the 8-bit field
-  EXPECT_FALSE(ApplyNetwork(model, devices, host).ok);
+  SetRow(3, "3", "Harrowmeter", "C");
+  SetRow(4, "-2", "Harrowmeter", "D");
+  SetRow(5, "248", "Harrowmeter", "E");
+  SetRow(6, "247", "Harrowmeter", "F");
+  int notified = 0;
+  const auto r = ApplyNetwork(model, devices, host, [&] { ++notified; }, "Out of range: ");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failedRow, 2);
+  EXPECT_EQ(r.message, "Out of range: B (300), D (-2), E (248)");
+  EXPECT_EQ(notified, 1);
+  for (const char* name : {"A", "C", "F"}) EXPECT_NE(devices.Find(name), nullptr) << name;
+  for (const char* name : {"B", "D", "E"}) EXPECT_EQ(devices.Find(name), nullptr) << name;
+  EXPECT_EQ(model.acceptedLabels[2], "");
+  EXPECT_EQ(model.acceptedLabels[3], "C");
+  EXPECT_EQ(model.Row(2).address, "300");  // left as typed, for the user to mend
+  EXPECT_EQ(ApplyNetwork(model, devices, host).message.rfind(kAddressOutOfRange, 0), 0u);
 }
 
 TEST(PenDeviceList, RefillKeepsTheShownDeviceOrFallsBackToNenhum) {
