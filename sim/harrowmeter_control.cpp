@@ -9,6 +9,7 @@
 #include "harrowmeter/registers.h"
 #include "harrowmeter/status_texts.h"
 #include "platform/datetime.h"
+#include "sim/harrowmeter_state.h"
 
 namespace qg::sim {
 namespace {
@@ -238,6 +239,13 @@ SimControl::Result SimControl::Execute(std::string_view command) {
   // capacity
   const auto words = n == 3 ? Number(w[2], 0, HarrowmeterModel::kMaxCapacity) : std::nullopt;
   if (!words) return Bad("capacity ADDR WORDS (0 to " + std::to_string(HarrowmeterModel::kMaxCapacity) + ")");
+  // The state file holds every memory: the network may not grow past what it reads back.
+  std::uint64_t others = 0;
+  for (const auto& other : models_)
+    if (other != m)
+      others += hm::JoinCount32(other->Register(hm::reg::kCapacityHigh), other->Register(hm::reg::kCapacityLow));
+  if (others + static_cast<std::uint64_t>(*words) > kMaxStateWords)
+    return Bad("the loggers' memories together may not exceed " + std::to_string(kMaxStateWords) + " words");
   m->SetCapacity(static_cast<std::uint32_t>(*words));
   return {true, "ok", false};
 }

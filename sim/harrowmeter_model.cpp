@@ -244,61 +244,52 @@ void HarrowmeterModel::SetClockPair(std::uint16_t r, std::uint16_t value) {
   clockRawDays_ = FloorDiv(*ms, kMsPerDay);
 }
 
-std::uint8_t HarrowmeterModel::Write(std::uint16_t r, std::uint16_t v) {
-  if (r >= hm::kBlockSize) return kExIllegalAddress;
-  // The instrument's own registers take the write and keep their value.
-  if (ReadOnly(r)) return 0;
+bool HarrowmeterModel::LineRefuses(std::uint16_t r, std::uint16_t v) {
+  // The instrument's own registers take any write and keep their value.
+  if (r >= hm::kBlockSize || ReadOnly(r)) return false;
   const unsigned hi = hm::HighByte(v), lo = hm::LowByte(v);
   switch (r) {
-    case reg::kClockSecMin:
-      if (hi > 59 || lo > 59) return kExIllegalValue;
-      break;
-    case reg::kClockHourDay:
-      if (hi > 23 || lo < 1 || lo > 31) return kExIllegalValue;
-      break;
-    case reg::kClockMonthYear:
-      if (hi < 1 || hi > 12) return kExIllegalValue;
-      break;
-    case reg::kLoggingMode:
-      if ((v & 0xFF80) != 0 || ((v >> 3) & 3) == 3) return kExIllegalValue;
-      break;
+    case reg::kClockSecMin: return hi > 59 || lo > 59;
+    case reg::kClockHourDay: return hi > 23 || lo < 1 || lo > 31;
+    case reg::kClockMonthYear: return hi < 1 || hi > 12;
+    case reg::kLoggingMode: return (v & 0xFF80) != 0 || ((v >> 3) & 3) == 3;
+    case reg::kAcquisitionCommand: return v != hm::kCommandStop && v != hm::kCommandStart;
+    case reg::kIntervalTenthsSec: return hi > 9 || lo > 59;
+    case reg::kIntervalMinHour: return hi > 59 || lo > 23;
+    case reg::kFilter: case reg::kFilter + 1: case reg::kFilter + 2: case reg::kFilter + 3:
+      return hi > 9 || lo > 9;
+    case reg::kMainsFrequency: return v != 50 && v != 60;
+    case reg::kNetworkAddress: return v < 1 || v > 247;
+    case reg::kNetworkBaud: return v > 4;
+    default:
+      if (r >= reg::kChannelSetup && r < reg::kChannelSetup + 8) return (v & 0x1F) >= hm::kInputTypes;
+      if (r >= reg::kIntervalMultiplier && r < reg::kIntervalMultiplier + 8) return v < 1 || v > 255;
+      return false;
+  }
+}
+
+std::uint8_t HarrowmeterModel::Write(std::uint16_t r, std::uint16_t v) {
+  if (r >= hm::kBlockSize) return kExIllegalAddress;
+  if (ReadOnly(r)) return 0;
+  if (LineRefuses(r, v)) return kExIllegalValue;
+  switch (r) {
     case reg::kAcquisitionCommand:
       // The register keeps the command written, as any holding register does: a programme that
       // ends within the command's own tick must not make the start's read-back fail.
       if (v == hm::kCommandStop) {
         if (running_) EndRun(false);
         enabled_ = false;
-      } else if (v == hm::kCommandStart) {
-        if (!enabled_) Arm();
-      } else {
-        return kExIllegalValue;
+      } else if (!enabled_) {
+        Arm();
       }
       break;
-    case reg::kIntervalTenthsSec:
-      if (hi > 9 || lo > 59) return kExIllegalValue;
-      break;
-    case reg::kIntervalMinHour:
-      if (hi > 59 || lo > 23) return kExIllegalValue;
-      break;
-    case reg::kFilter: case reg::kFilter + 1: case reg::kFilter + 2: case reg::kFilter + 3:
-      if (hi > 9 || lo > 9) return kExIllegalValue;
-      break;
-    case reg::kMainsFrequency:
-      if (v != 50 && v != 60) return kExIllegalValue;
-      break;
     case reg::kNetworkAddress:
-      if (v < 1 || v > 247) return kExIllegalValue;
       if (v != address_) pendingAddress_ = static_cast<std::uint8_t>(v);
       break;
     case reg::kNetworkBaud:
-      if (v > 4) return kExIllegalValue;
       pendingBaud_ = *hm::BaudOfCode(v);
       break;
     default:
-      if (r >= reg::kChannelSetup && r < reg::kChannelSetup + 8 && (v & 0x1F) >= hm::kInputTypes)
-        return kExIllegalValue;
-      if (r >= reg::kIntervalMultiplier && r < reg::kIntervalMultiplier + 8 && (v < 1 || v > 255))
-        return kExIllegalValue;
       break;
   }
   regs_[r] = v;

@@ -71,6 +71,9 @@ class HarrowmeterModel final : public SlaveDevice {
   // A register as a program would find it stored, bypassing the checks of a line write
   // (identification, serial number, firmware, anything); computed registers ignore it.
   void SetRegisterRaw(std::uint16_t reg, std::uint16_t value);
+  // Whether a line write of `value` to `reg` is answered with an illegal value; the registers
+  // the instrument keeps for itself take any write (and ignore it).
+  static bool LineRefuses(std::uint16_t reg, std::uint16_t value);
 
   // Inspection.
   std::uint8_t Address() const;

@@ -118,6 +118,7 @@ bool ParseState(std::string_view text, std::vector<HarrowmeterSnapshot>& loggers
   bool inLogger = false;
   bool haveCapacity = false;
   std::size_t loggerLine = 0;
+  std::uint64_t words = 0;  // the memories declared so far
   std::set<unsigned> addresses;
   HarrowmeterSnapshot cur;
   auto fail = [&](const std::string& why) {
@@ -158,6 +159,10 @@ bool ParseState(std::string_view text, std::vector<HarrowmeterSnapshot>& loggers
     if (key == "end") {
       if (!need(1)) return fail("\"end\" takes nothing");
       if (!haveCapacity) return fail("logger without \"capacity\"");
+      // A register left out holds 0, which some registers never take from the line either.
+      for (std::uint16_t r = 0; r < cur.regs.size(); ++r)
+        if (HarrowmeterModel::LineRefuses(r, cur.regs[r]))
+          return fail("logger without \"reg " + std::to_string(r) + "\" (0 is not a value it takes)");
       if (cur.memory.size() != cur.capacity) cur.memory.resize(cur.capacity, 0xFFFF);
       loggers.push_back(cur);
       inLogger = false;
@@ -172,12 +177,16 @@ bool ParseState(std::string_view text, std::vector<HarrowmeterSnapshot>& loggers
       const auto v = need(2) ? Unsigned(t[1], HarrowmeterModel::kMaxCapacity) : std::nullopt;
       if (!v) return fail("capacity must be 0 to " + std::to_string(HarrowmeterModel::kMaxCapacity));
       if (haveCapacity) return fail("capacity given twice");
+      if (words + *v > kMaxStateWords)
+        return fail("the loggers' memories together exceed " + std::to_string(kMaxStateWords) + " words");
+      words += *v;
       cur.capacity = static_cast<std::uint32_t>(*v);
       cur.memory.assign(cur.capacity, 0xFFFF);
       haveCapacity = true;
     } else if (key == "total-written") {
-      const auto v = need(2) ? Unsigned(t[1], 0xFFFFFFFFu) : std::nullopt;
-      if (!v) return fail("total-written must be a count below 2^32");
+      // The registers show the count held to 32 bits; the logger goes on counting past them.
+      const auto v = need(2) ? Unsigned(t[1], std::numeric_limits<std::uint64_t>::max()) : std::nullopt;
+      if (!v) return fail("total-written must be a count");
       cur.totalWritten = *v;
     } else if (key == "enabled") {
       if (!flag(cur.enabled)) return false;
@@ -234,6 +243,9 @@ bool ParseState(std::string_view text, std::vector<HarrowmeterSnapshot>& loggers
       if (!r) return fail("register must be 0 to 200");
       const auto v = Unsigned(t[2], 0xFFFF);
       if (!v) return fail("register value must be 0 to 65535");
+      if (HarrowmeterModel::LineRefuses(static_cast<std::uint16_t>(*r), static_cast<std::uint16_t>(*v)))
+        return fail("register " + std::to_string(*r) + " cannot hold " + std::string(t[2]) +
+                    " (the logger refuses it)");
       cur.regs[*r] = static_cast<std::uint16_t>(*v);
     } else if (key == "mem") {
       if (!haveCapacity) return fail("\"capacity\" must come before \"mem\"");

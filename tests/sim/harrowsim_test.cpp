@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,101 @@ TEST(HmState, BadContentNamesTheLine) {
   EXPECT_FALSE(ParseState(good + "\nlogger 1\ncapacity 0\nend\n", out, error));
   EXPECT_NE(error.find("address 1 appears twice"), std::string::npos) << error;
   EXPECT_FALSE(ParseState("", out, error));
+}
+
+// A register value the line refuses (found by fuzzing: a multiplier of 300 became a countdown,
+// an interval of 30 hours a next tick, that the reader then refused on the next start).
+TEST(HmState, RegistersHoldOnlyWhatTheLineWouldWrite) {
+  const std::string good = FormatState({Busy(1)->Snapshot(kNow)});
+  struct Case {
+    std::uint16_t reg, value;
+  };
+  const Case cases[] = {
+      {hm::reg::Multiplier(1), 300},         {hm::reg::Multiplier(7), 0},
+      {hm::reg::kIntervalMinHour, 30},       {hm::reg::kIntervalTenthsSec, 0x0A00},
+      {hm::reg::kLoggingMode, 3 << 3},       {hm::reg::kAcquisitionCommand, 7},
+      {hm::reg::ChannelSetup(0), 0x0080 | 25}, {hm::reg::kNetworkBaud, 9},
+  };
+  for (const auto& c : cases) {
+    auto m = std::make_shared<HarrowmeterModel>(1, kNow);
+    std::uint16_t echoed = 0;
+    EXPECT_EQ(m->WriteRegister(c.reg, c.value, echoed), kExIllegalValue) << c.reg;
+
+    const std::string line = "reg " + std::to_string(c.reg) + " ";
+    std::string text = good;
+    const auto at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%04x", c.value);
+    text.replace(at + line.size(), 6, hex);
+    std::vector<HarrowmeterSnapshot> out;
+    std::string error;
+    EXPECT_FALSE(ParseState(text, out, error)) << line << hex;
+    EXPECT_NE(error.find("register " + std::to_string(c.reg) + " cannot hold"), std::string::npos) << error;
+  }
+  // A register left out would hold 0, which the mains frequency never takes.
+  std::string text = good;
+  const auto at = text.find("reg 177 ");
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at, text.find('\n', at) + 1 - at);
+  std::vector<HarrowmeterSnapshot> out;
+  std::string error;
+  EXPECT_FALSE(ParseState(text, out, error));
+  EXPECT_NE(error.find("logger without \"reg 177\""), std::string::npos) << error;
+}
+
+// The largest multiplier and interval the line takes, a count past 32 bits: a state saved in the
+// middle of such a programme loads again.
+TEST(HmState, AStateSavedAtTheLimitsLoadsAgain) {
+  auto m = std::make_shared<HarrowmeterModel>(2, kNow, 4321, 64);
+  std::uint16_t e;
+  ASSERT_EQ(m->WriteRegister(hm::reg::Multiplier(0), 255, e), 0);
+  ASSERT_EQ(m->WriteRegister(hm::reg::kIntervalTenthsSec, hm::PackBytes(9, 59), e), 0);
+  ASSERT_EQ(m->WriteRegister(hm::reg::kIntervalMinHour, hm::PackBytes(59, 23), e), 0);
+  ASSERT_EQ(m->WriteRegister(hm::reg::kLoggingMode, 1, e), 0);
+  ASSERT_EQ(m->WriteRegister(hm::reg::kAcquisitionCommand, hm::kCommandStart, e), 0);
+  m->Advance(1000);
+  HarrowmeterSnapshot snap = m->Snapshot(kNow);
+  EXPECT_GT(snap.msToNextTick, 86'000'000);
+  EXPECT_EQ(snap.countdowns[0], 255);
+  snap.totalWritten = 1ull << 40;
+  std::vector<HarrowmeterSnapshot> out;
+  std::string error;
+  ASSERT_TRUE(ParseState(FormatState({snap}), out, error)) << error;
+  EXPECT_EQ(out[0].totalWritten, 1ull << 40);
+  EXPECT_EQ(out[0].msToNextTick, snap.msToNextTick);
+}
+
+// Found by fuzzing: 7.8 KB declaring 247 loggers at the largest capacity took 4 GB and 31 s.
+TEST(HmState, TheMemoryAFileDeclaresIsBounded) {
+  const std::string one = FormatState({HarrowmeterModel(1, kNow, 1, 0).Snapshot(kNow)});
+  const std::string block = one.substr(one.find("logger 1"));
+  std::string text = "harrowsim-state 1\n";
+  for (int a = 1; a <= 247; ++a) {
+    std::string b = block;
+    b.replace(b.find("logger 1"), 8, "logger " + std::to_string(a));
+    b.replace(b.find("capacity 0"), 10, "capacity " + std::to_string(HarrowmeterModel::kMaxCapacity));
+    text += b;
+  }
+  std::vector<HarrowmeterSnapshot> out;
+  std::string error;
+  EXPECT_FALSE(ParseState(text, out, error));
+  // Refused at the fifth logger's capacity, before its memory is taken.
+  const std::size_t fifth = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.find("logger 5\n")), '\n') + 2;
+  EXPECT_EQ(error, "line " + std::to_string(fifth) + ": the loggers' memories together exceed 16777216 words");
+}
+
+TEST(HmControl, CapacityKeepsTheNetworkWithinWhatTheStateFileHolds) {
+  std::vector<std::shared_ptr<HarrowmeterModel>> models;
+  for (std::uint8_t a = 1; a <= 5; ++a) models.push_back(std::make_shared<HarrowmeterModel>(a, kNow, 1, 16));
+  SimControl control(models, nullptr);
+  for (int a = 1; a <= 3; ++a)
+    EXPECT_TRUE(control.Execute("capacity " + std::to_string(a) + " 4194304").ok) << a;
+  const auto refused = control.Execute("capacity 4 4194304");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.text.find("together may not exceed 16777216 words"), std::string::npos) << refused.text;
+  EXPECT_TRUE(control.Execute("capacity 4 4194288").ok);  // exactly what the others leave
+  EXPECT_EQ(models[3]->Register(hm::reg::kCapacityLow), 4194288 & 0xFFFF);
 }
 
 TEST(HmControl, CommandsReachTheModelAndBadOnesAreRefused) {
