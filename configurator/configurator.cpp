@@ -58,13 +58,6 @@ bool Configurator::StoreSettings() {
 
 bool Configurator::OpenPort() { return link_->OpenPort(&link_->Par()) == 0; }
 
-std::uint8_t Configurator::ReadConfiguration(const std::function<void(int)>& progress) {
-  harrowmeter::ConfigBlock words{};
-  const std::uint8_t code = ops_.ReadConfigBlock(words, progress);
-  if (code == 0) harrowmeter::DecodeConfigBlock(words, config_);
-  return code;
-}
-
 std::filesystem::path Configurator::HelpFile() const {
   for (const auto& dir : {paths_.startDir, paths_.programDir}) {
     if (dir.empty()) continue;

@@ -51,9 +51,6 @@ class Configurator {
   // Opens the port of the link record; false when it does not open.
   bool OpenPort();
 
-  // Reads registers 0..200; on success decodes them into the record. `progress` gets 60 and 100.
-  std::uint8_t ReadConfiguration(const std::function<void(int)>& progress = {});
-
   // The help file: help/Hrwcfg.html in the start folder, else beside the program.
   std::filesystem::path HelpFile() const;
 

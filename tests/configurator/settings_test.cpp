@@ -67,6 +67,15 @@ TEST_F(StoreTest, WritesThePortRateAndAddressKeepingEverythingElse) {
   EXPECT_EQ(boxes.Count(), 0u);
 }
 
+TEST_F(StoreTest, NoFileGivesTheDefaultsAndIsMadeWithThem) {
+  auto& c = Make();
+  c.OpenSettings();
+  ASSERT_TRUE(c.StoreSettings());
+  EXPECT_EQ(ReadFile(dir / "config" / kSettingsFileName),
+            "[Communication]\r\nPort=1\r\nBaud=9600\r\nAddress=1\r\n");
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 TEST_F(StoreTest, AFileThatCouldNotBeReadIsNeverOverwritten) {
   const auto path = dir / "config" / kSettingsFileName;
   std::filesystem::create_directories(path);  // a folder where the file should be

@@ -1,0 +1,254 @@
+#include "configurator/ui/form_main.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "configurator/channel_send.h"
+#include "configurator/ui/channel_page.h"
+#include "configurator/ui/form_dlg_comm.h"
+#include "configurator/write_sequence.h"
+#include "harrowmeter/status_texts.h"
+
+namespace qg::configurator {
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+TFormMain::TFormMain(Configurator& cfg, UrlOpener& help, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      cfg_(cfg),
+      help_(help),
+      channelModel_(cfg.Config(), cfg.Messages(), cfg.Boxes(), [this] { MarkChannelsDirty(); }) {
+  setObjectName("FormMain");
+  cfg_.LoadLanguage();
+  Build();
+  dlgComm_ = new TFormDlgComm(this);
+  Timer1_.setObjectName("Timer1");
+  Timer1_.setInterval(500);
+  connect(&Timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::Build() {
+  const LineTable& lines = cfg_.Lines();
+  setWindowTitle(Q(lines[kLineCaption]));
+  auto* layout = new QVBoxLayout(this);
+  PageControl1_ = new QTabWidget(this);
+  PageControl1_->setObjectName("PageControl1");
+  channelPage_ = new ChannelPage(channelModel_, lines, PageControl1_);
+  for (int p = 0; p < 4; ++p) {
+    QWidget* sheet = p == kPageChannels ? channelPage_ : new QWidget(PageControl1_);
+    sheet->setObjectName(QString("TabSheet%1").arg(p + 1));
+    PageControl1_->addTab(sheet, Q(lines[kLineTabChannels + p]));
+  }
+  layout->addWidget(PageControl1_);
+  connect(PageControl1_, &QTabWidget::currentChanged, this, [this](int page) {
+    if (page == currentPage_ || page < 0) return;
+    PageControl1Changing(currentPage_);
+    currentPage_ = page;
+    PageControl1Change(page);
+  });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  const auto button = [&](const char* name, int line, void (TFormMain::*click)()) {
+    auto* b = new QPushButton(Q(lines[line]), this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, click] { (this->*click)(); });
+    buttons->addWidget(b);
+    return b;
+  };
+  ButtonOK_ = button("ButtonOK", kLineOk, &TFormMain::ButtonOKClick);
+  ButtonCancel_ = button("ButtonCancel", kLineCancel, &TFormMain::ButtonCancelClick);
+  ButtonApply_ = button("ButtonApply", kLineApply, &TFormMain::ButtonApplyClick);
+  ButtonHelp_ = button("ButtonHelp", kLineHelp, &TFormMain::ButtonHelpClick);
+  ButtonApply_->setEnabled(false);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
+  connect(f1, &QShortcut::activated, this, [this] { ButtonHelpClick(); });
+}
+
+void TFormMain::FormCreate() {
+  cfg_.OpenSettings();
+  const MessageTable& m = cfg_.Messages();
+  if (!cfg_.OpenPort()) {
+    cfg_.Plain(m[kSlotPortError]);
+    ShowCommunicationOnly();
+    return;
+  }
+  if (!ReadConfiguration()) {
+    cfg_.Plain(m[kSlotReadError]);
+    ShowCommunicationOnly();
+    return;
+  }
+  LoadPages();
+  PageControl1_->setCurrentIndex(kPageChannels);
+}
+
+void TFormMain::ShowCommunicationOnly() {
+  for (int p : {kPageChannels, kPageAcquisitions, kPageDiagnosis}) PageControl1_->setTabVisible(p, false);
+  PageControl1_->setTabVisible(kPageCommunication, true);
+  PageControl1_->setCurrentIndex(kPageCommunication);
+}
+
+void TFormMain::ShowAllPages() {
+  for (int p = 0; p < 4; ++p) PageControl1_->setTabVisible(p, true);
+}
+
+void TFormMain::LoadPages() {
+  // A load never leaves the configuration dirty: it shows what the instrument holds.
+  channelPage_->Load(0);
+  ClearChannelsDirty();
+}
+
+void TFormMain::MarkChannelsDirty() {
+  channelsDirty_ = true;
+  ButtonApply_->setEnabled(true);
+}
+
+void TFormMain::ClearChannelsDirty() {
+  channelsDirty_ = false;
+  ButtonApply_->setEnabled(false);
+}
+
+void TFormMain::MarkAcquisitionDirty() {
+  acquisitionDirty_ = true;
+  ButtonApply_->setEnabled(true);
+}
+
+void TFormMain::ClearAcquisitionDirty() {
+  acquisitionDirty_ = false;
+  ButtonApply_->setEnabled(false);
+}
+
+std::uint8_t TFormMain::OnLink(const std::function<std::uint8_t()>& job) {
+  QEventLoop loop;
+  std::uint8_t result = 0;
+  onLink_ = true;
+  linkThread_.Post([&] {
+    result = job();
+    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  onLink_ = false;
+  return result;
+}
+
+bool TFormMain::ReadConfiguration() {
+  const MessageTable& m = cfg_.Messages();
+  WaitOpen(m[kSlotCommunication], m[kSlotReading], 100);
+  harrowmeter::ConfigBlock words{};
+  TFormDlgComm* dlg = dlgComm_;
+  const std::uint8_t code = OnLink([&] {
+    return cfg_.Ops().ReadConfigBlock(words, [dlg](int position) {
+      QMetaObject::invokeMethod(dlg, [dlg, position] { dlg->SetPosition(position); }, Qt::QueuedConnection);
+    });
+  });
+  WaitClose();
+  if (code != 0) return false;
+  harrowmeter::DecodeConfigBlock(words, cfg_.Config());
+  return true;
+}
+
+void TFormMain::SendChannelConfig() {
+  const MessageTable& m = cfg_.Messages();
+  if (const auto failure = ValidateChannels(cfg_.Config())) {
+    cfg_.Warning(ValidationText(*failure, m));
+    return;
+  }
+  const auto steps = ChannelWriteSteps(cfg_.Config(), m);
+  WaitOpen(m[kSlotCommunication], m[kSlotSendingChannels], kChannelSendSteps);
+  WriteSequenceIo io;
+  io.write = [this](std::uint16_t reg, std::uint16_t value) {
+    return OnLink([this, reg, value] { return cfg_.Ops().WriteRegisterChecked(reg, value); });
+  };
+  io.askWriteError = [this](const std::string& text) { return cfg_.WriteErrorBox(text); };
+  io.step = [this](int n) { WaitStep(n); };
+  RunWriteSequence(steps, m, io);
+  WaitClose();
+}
+
+void TFormMain::WaitOpen(const std::string& caption, const std::string& text, int steps) {
+  dlgComm_->Open(caption, text, steps);
+}
+
+void TFormMain::WaitStep(int n) { dlgComm_->Step(n); }
+
+void TFormMain::WaitClose() { dlgComm_->Close(); }
+
+void TFormMain::PageControl1Changing(int leaving) {
+  if (leaving == kPageAcquisitions || leaving == kPageDiagnosis) Timer1_.stop();
+}
+
+void TFormMain::PageControl1Change(int page) {
+  if (page == kPageAcquisitions) {
+    Timer1_.setInterval(500);
+    Timer1_.start();
+    const std::uint16_t status = cfg_.Config().Status;
+    const bool clock = status & harrowmeter::kStatusClockMissing;
+    const bool memory = status & harrowmeter::kStatusMemoryMissing;
+    if ((clock || memory) && !statusWarned_) {
+      statusWarned_ = true;
+      const int slot = clock && memory ? kSlotClockAndMemoryMissing : clock ? kSlotClockMissing : kSlotMemoryMissing;
+      cfg_.Warning(cfg_.Messages()[slot]);
+    }
+  } else if (page == kPageDiagnosis) {
+    Timer1_.setInterval(1000);
+    Timer1_.start();
+  }
+}
+
+void TFormMain::Timer1Timer() {
+  // A tick that comes while a transaction is on the line waits for the next one.
+  if (onLink_) return;
+}
+
+void TFormMain::ButtonOKClick() {
+  if (channelsDirty_) SendChannelConfig();
+  if (acquisitionDirty_) SendAcquisitionConfig();
+  close();
+}
+
+void TFormMain::ButtonApplyClick() {
+  if (channelsDirty_) {
+    SendChannelConfig();
+    ClearChannelsDirty();
+  }
+  if (acquisitionDirty_) {
+    SendAcquisitionConfig();
+    ClearAcquisitionDirty();
+  }
+  ButtonApply_->setEnabled(false);
+}
+
+void TFormMain::ButtonCancelClick() {
+  Timer1_.stop();
+  close();
+}
+
+void TFormMain::ButtonHelpClick() {
+  const auto file = cfg_.HelpFile();
+  if (file.empty()) return;
+  QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+  url.setFragment("Conteudo");
+  help_.OpenUrl(url.toString(QUrl::FullyEncoded).toStdString());
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+  Timer1_.stop();
+  cfg_.StoreSettings();
+  event->accept();
+}
+
+}  // namespace qg::configurator

@@ -1,0 +1,102 @@
+#pragma once
+// Harrowcfg's window: four pages over one Harrowmeter's configuration, and OK, Cancel, Apply
+// and Help below them.
+#include <QDialog>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "configurator/channel_page_model.h"
+#include "configurator/configurator.h"
+#include "configurator/link_thread.h"
+#include "configurator/ui/url_opener.h"
+
+class QPushButton;
+class QTabWidget;
+
+namespace qg::configurator {
+
+class ChannelPage;
+class TFormDlgComm;
+
+class TFormMain : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum Page { kPageChannels = 0, kPageAcquisitions = 1, kPageCommunication = 2, kPageDiagnosis = 3 };
+
+  // Takes the texts of the language file (read here) and builds the window and its dialogs.
+  TFormMain(Configurator& cfg, UrlOpener& help, QWidget* parent = nullptr);
+  ~TFormMain() override;
+
+  // Settings, port and the configuration read; after a failure only the Comunicação page stays.
+  void FormCreate();
+
+  void ShowCommunicationOnly();
+  // The pages hidden by a failed start shown again (after a successful read).
+  void ShowAllPages();
+  void LoadPages();
+  void MarkChannelsDirty();
+  void ClearChannelsDirty();
+  void MarkAcquisitionDirty();
+  void ClearAcquisitionDirty();
+  bool ChannelsDirty() const { return channelsDirty_; }
+  bool AcquisitionDirty() const { return acquisitionDirty_; }
+
+  // Reads registers 0..200 with the wait dialog; on success the record is decoded from them.
+  bool ReadConfiguration();
+  void SendChannelConfig();
+  // The acquisition half arrives with the Aquisições page; until then its flag is never set.
+  void SendAcquisitionConfig() {}
+
+  void WaitOpen(const std::string& caption, const std::string& text, int steps);
+  void WaitStep(int n);
+  void WaitClose();
+
+  // Runs `job` on the link's thread; the window repaints but takes no input until it ends.
+  std::uint8_t OnLink(const std::function<std::uint8_t()>& job);
+
+  void ButtonOKClick();
+  void ButtonApplyClick();
+  void ButtonCancelClick();
+  void ButtonHelpClick();
+
+  Configurator& Cfg() { return cfg_; }
+  ChannelPage& Channels() { return *channelPage_; }
+  TFormDlgComm& DlgComm() { return *dlgComm_; }
+  QTabWidget& PageControl() { return *PageControl1_; }
+  QTimer& Timer1() { return Timer1_; }
+  bool StatusWarned() const { return statusWarned_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override { ButtonCancelClick(); }  // Escape
+
+ private:
+  void Build();
+  void PageControl1Changing(int leaving);
+  void PageControl1Change(int page);
+  void Timer1Timer();
+
+  Configurator& cfg_;
+  UrlOpener& help_;
+  ChannelPageModel channelModel_;
+  QTabWidget* PageControl1_ = nullptr;
+  ChannelPage* channelPage_ = nullptr;
+  QPushButton* ButtonOK_ = nullptr;
+  QPushButton* ButtonCancel_ = nullptr;
+  QPushButton* ButtonApply_ = nullptr;
+  QPushButton* ButtonHelp_ = nullptr;
+  QTimer Timer1_;
+  TFormDlgComm* dlgComm_ = nullptr;
+  int currentPage_ = kPageChannels;
+  bool channelsDirty_ = false;
+  bool acquisitionDirty_ = false;
+  bool statusWarned_ = false;
+  bool onLink_ = false;
+  LinkThread linkThread_;  // last: ends before the members its jobs use
+};
+
+}  // namespace qg::configurator

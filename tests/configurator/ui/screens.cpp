@@ -1,0 +1,45 @@
+// Not a test: Harrowcfg's window on a simulated Harrowmeter, for screenshots. The language file
+// is taken from the current folder, as the program does.
+#include <QApplication>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "configurator/configurator.h"
+#include "configurator/settings.h"
+#include "configurator/ui/form_main.h"
+#include "configurator/ui/harrowcfg_boxes.h"
+#include "platform/clock.h"
+#include "platform/datetime.h"
+#include "platform/profile.h"
+#include "sim/harrowmeter_model.h"
+#include "sim/rtu_slave.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  qg::sim::RtuSlave slave;
+  std::string error;
+  if (!slave.OpenPty(error)) return 1;
+  slave.AddDevice(1, std::make_shared<qg::sim::HarrowmeterModel>(1, *qg::platform::EncodeDateTime(2024, 3, 20, 14, 30, 9)));
+  slave.Start();
+  const auto dir = std::filesystem::temp_directory_path() / "harrowcfg_screens";
+  std::filesystem::create_directories(dir);
+  qg::platform::ProfileFile settings;
+  settings.SetString("Ports", "COM1", slave.Path());
+  settings.Save(dir / "Harrowcfg.ini", error);
+  qg::configurator::ConfiguratorPaths paths;
+  paths.settingsFile = dir / "Harrowcfg.ini";
+  paths.languageCandidates = {std::filesystem::current_path() / "HWTR.TRL"};
+  qg::platform::SystemClock clock;
+  qg::configurator::HarrowcfgBoxes boxes;
+  qg::configurator::DesktopUrlOpener help;
+  qg::configurator::Configurator cfg(paths, boxes, clock);
+  qg::configurator::TFormMain form(cfg, help);
+  boxes.SetApplicationTitle(cfg.ApplicationTitle());
+  form.show();
+  form.FormCreate();
+  if (argc > 1) form.PageControl().setCurrentIndex(std::atoi(argv[1]));
+  QTimer::singleShot(argc > 2 ? std::atoi(argv[2]) : 600000, &app, &QApplication::quit);
+  const int rc = app.exec();
+  slave.Stop();
+  return rc;
+}
