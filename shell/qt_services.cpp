@@ -66,10 +66,12 @@ void WatchOpener(pid_t pid, std::function<void()> failed) {
       if (!prompt) timer->setInterval(2000);
       return;
     }
-    const bool ok = done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     timer->stop();
     timer->deleteLater();
-    if (!ok && prompt && failed) failed();
+    // A status lost to someone else's wait says nothing either way: no second window for it.
+    const bool failedPromptly =
+        done == pid && prompt && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (failedPromptly && failed) failed();
   });
   timer->start();
 }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "devices/ui/form_advance.h"
+#include "devices/ui/form_ports.h"
 #include "plugins/ui/form_select_device.h"
 #include "shell/dialog_layout.h"
 #include "shell/program.h"
@@ -71,6 +72,11 @@ TFormConfigure::TFormConfigure(Program& program, plugins::TFormSelectDevice& sel
   buttonAdvanced_ = new QPushButton(Q(texts_.advanced), this);
   buttonAdvanced_->setObjectName("Configurar");
   buttonAdvanced_->setAutoDefault(false);
+  // Which device each COMn is, chosen among those present rather than typed into a file.
+  formPorts_ = new TFormPorts(program_, texts_, this);
+  buttonPorts_ = new QPushButton(Q(formPorts_->Texts().button), this);
+  buttonPorts_->setObjectName("ButtonPorts");
+  buttonPorts_->setAutoDefault(false);
   buttonOK_ = new QPushButton(Q(texts_.ok), this);
   buttonOK_->setObjectName("ButtonOK");
   buttonOK_->setDefault(true);
@@ -114,6 +120,7 @@ TFormConfigure::TFormConfigure(Program& program, plugins::TFormSelectDevice& sel
   top->addWidget(comboBaud_, 1, 1);
   top->setColumnStretch(2, 1);
   top->addWidget(buttonAdvanced_, 0, 3);
+  top->addWidget(buttonPorts_, 1, 3);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(buttonOK_);
@@ -129,6 +136,10 @@ TFormConfigure::TFormConfigure(Program& program, plugins::TFormSelectDevice& sel
   connect(comboBaud_, &QComboBox::currentTextChanged, this,
           [this](const QString& text) { program_.Network().SelectBaud(text.toStdString()); });
   connect(buttonAdvanced_, &QPushButton::clicked, this, [this] { advance_.exec(); });
+  connect(buttonPorts_, &QPushButton::clicked, this, [this] {
+    formPorts_->ShowAssignment();
+    formPorts_->exec();
+  });
   connect(buttonOK_, &QPushButton::clicked, this, &TFormConfigure::ButtonOKClick);
   connect(buttonCancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(grid_, &QTableWidget::cellClicked, this, &TFormConfigure::GridClick);

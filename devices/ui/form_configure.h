@@ -20,6 +20,7 @@ class TFormSelectDevice;
 namespace qg::devices {
 
 class TFormAdvance;
+class TFormPorts;
 
 inline constexpr const char* kConfigureHelpTopic = "Configurar";
 
@@ -35,6 +36,8 @@ class TFormConfigure : public QDialog {
   QPushButton* ButtonOK() const { return buttonOK_; }
   QPushButton* ButtonCancel() const { return buttonCancel_; }
   QPushButton* ButtonAdvanced() const { return buttonAdvanced_; }
+  QPushButton* ButtonPorts() const { return buttonPorts_; }
+  TFormPorts* FormPorts() const { return formPorts_; }
   const shell::ConfigureTexts& Texts() const { return texts_; }
 
   // Shows the model in the controls (after the settings or a monitor file filled it).
@@ -60,6 +63,8 @@ class TFormConfigure : public QDialog {
   QComboBox* comboPort_ = nullptr;
   QComboBox* comboBaud_ = nullptr;
   QPushButton* buttonAdvanced_ = nullptr;
+  QPushButton* buttonPorts_ = nullptr;
+  TFormPorts* formPorts_ = nullptr;
   QPushButton* buttonOK_ = nullptr;
   QPushButton* buttonCancel_ = nullptr;
   QTableWidget* grid_ = nullptr;
