@@ -25,8 +25,8 @@ std::optional<std::filesystem::path> FindProgram(std::string_view name,
   while (!pathVariable.empty()) {
     const auto colon = pathVariable.find(':');
     const std::string_view entry = pathVariable.substr(0, colon);
-    pathVariable = colon == std::string_view::npos ? std::string_view{}
-                                                   : pathVariable.substr(colon + 1);
+    pathVariable =
+        colon == std::string_view::npos ? std::string_view{} : pathVariable.substr(colon + 1);
     if (entry.empty()) continue;
     const std::filesystem::path candidate = std::filesystem::path(entry) / name;
     if (IsExecutableFile(candidate)) return candidate;
@@ -55,8 +55,8 @@ std::optional<std::filesystem::path> InstalledTranslation(const std::filesystem:
   // Only a plain language code names a folder: nothing from the environment walks the tree.
   for (const char c : language)
     if (c < 'a' || c > 'z') return std::nullopt;
-  const auto candidate = platform::DataDir(programDir) / "translations" / std::string(language) /
-                         kLanguageFileName;
+  const auto candidate =
+      platform::DataDir(programDir) / "translations" / std::string(language) / kLanguageFileName;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(candidate, ec)) return std::nullopt;
   return candidate;

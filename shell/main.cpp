@@ -22,8 +22,8 @@ int PrintPaths(std::ostream& out) {
   for (const auto& type : host.ListPlugins()) out << "plug-in: " << type << "\n";
   const auto help = qg::shell::FindHelpFile(paths.programDir);
   out << "help: " << (help ? help->string() : "(none)") << "\n";
-  const auto cfg = qg::shell::FindProgram(qg::shell::kConfiguratorProgram, paths.programDir,
-                                          paths.pathVariable);
+  const auto cfg =
+      qg::shell::FindProgram(qg::shell::kConfiguratorProgram, paths.programDir, paths.pathVariable);
   out << "harrowcfg: " << (cfg ? cfg->string() : "(none)") << "\n";
   for (const auto& candidate : paths.languageCandidates)
     out << "language: " << candidate.string() << "\n";
@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("quillgraph");
   // The desktop ties the windows to the menu entry, and takes the icon from it where it can.
   QGuiApplication::setDesktopFileName("org.quillgraph.Quillgraph");
-  QApplication::setWindowIcon(QIcon::fromTheme(
-      "org.quillgraph.Quillgraph", QIcon(":/app/org.quillgraph.Quillgraph.svg")));
+  QApplication::setWindowIcon(
+      QIcon::fromTheme("org.quillgraph.Quillgraph", QIcon(":/app/org.quillgraph.Quillgraph.svg")));
   qg::shell::QtMessageService messages;
   qg::shell::QtDesktop desktop;
   qg::platform::SystemClock clock;

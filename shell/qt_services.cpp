@@ -1,14 +1,14 @@
 #include "shell/qt_services.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
 #include <QTimer>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "shell/form_help.h"
 
@@ -24,10 +24,18 @@ platform::Answer QtMessageService::Show(platform::BoxKind kind, const std::strin
   if (kind == platform::BoxKind::Confirmation) icon = QMessageBox::Question;
   QMessageBox::StandardButtons set = QMessageBox::Ok;
   switch (buttons) {
-    case Buttons::Ok: set = QMessageBox::Ok; break;
-    case Buttons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case Buttons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
-    case Buttons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case Buttons::Ok:
+      set = QMessageBox::Ok;
+      break;
+    case Buttons::OkCancel:
+      set = QMessageBox::Ok | QMessageBox::Cancel;
+      break;
+    case Buttons::YesNo:
+      set = QMessageBox::Yes | QMessageBox::No;
+      break;
+    case Buttons::YesNoCancel:
+      set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+      break;
     case Buttons::AbortRetryIgnore:
       set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
       break;
@@ -35,14 +43,22 @@ platform::Answer QtMessageService::Show(platform::BoxKind kind, const std::strin
   const QString caption = Q(title.empty() ? applicationTitle_ : title);
   QMessageBox box(icon, caption, Q(text), set, QApplication::activeWindow());
   switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Abort: return Answer::Abort;
-    case QMessageBox::Retry: return Answer::Retry;
-    case QMessageBox::Ignore: return Answer::Ignore;
-    case QMessageBox::Cancel: return Answer::Cancel;
-    default: return platform::CloseAnswer(buttons);
+    case QMessageBox::Ok:
+      return Answer::Ok;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    case QMessageBox::Abort:
+      return Answer::Abort;
+    case QMessageBox::Retry:
+      return Answer::Retry;
+    case QMessageBox::Ignore:
+      return Answer::Ignore;
+    case QMessageBox::Cancel:
+      return Answer::Cancel;
+    default:
+      return platform::CloseAnswer(buttons);
   }
 }
 

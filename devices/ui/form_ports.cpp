@@ -22,7 +22,10 @@ constexpr const char* kPortsHelpTopic = "Configurar";
 TFormPorts::TFormPorts(shell::Program& program, const shell::ConfigureTexts& configureTexts,
                        QWidget* parent, std::filesystem::path devRoot,
                        std::filesystem::path sysRoot)
-    : QDialog(parent), program_(program), devRoot_(std::move(devRoot)), sysRoot_(std::move(sysRoot)) {
+    : QDialog(parent),
+      program_(program),
+      devRoot_(std::move(devRoot)),
+      sysRoot_(std::move(sysRoot)) {
   setObjectName("FormPorts");
   if (program_.Language().Loaded()) texts_.Apply(program_.Language());
   setWindowTitle(Q(texts_.caption));

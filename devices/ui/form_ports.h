@@ -31,7 +31,9 @@ class TFormPorts : public QDialog {
   // The assignment the controls show.
   PortAssignment Chosen() const;
 
-  QComboBox* ComboPort(int number) const { return combos_.at(static_cast<std::size_t>(number - 1)); }
+  QComboBox* ComboPort(int number) const {
+    return combos_.at(static_cast<std::size_t>(number - 1));
+  }
   QLabel* LabelNotice() const { return notice_; }
   QPushButton* ButtonOK() const { return buttonOK_; }
   const shell::PortsTexts& Texts() const { return texts_; }

@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   const QMimeDatabase db;
-  for (int i = 1; i < argc; ++i) out << db.mimeTypeForFile(QString::fromLocal8Bit(argv[i])).name() << "\n";
+  for (int i = 1; i < argc; ++i)
+    out << db.mimeTypeForFile(QString::fromLocal8Bit(argv[i])).name() << "\n";
   return 0;
 }

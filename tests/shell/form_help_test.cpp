@@ -1,10 +1,10 @@
 #include "shell/form_help.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBrowser>
-#include <gtest/gtest.h>
 
 #include "window_fixture.h"
 

@@ -12,8 +12,8 @@ using testing::TempDir;
 
 void MakeProgram(const std::filesystem::path& path, bool executable = true) {
   testing::WriteFile(path, "#!/bin/sh\n");
-  std::filesystem::permissions(path, executable ? std::filesystem::perms::owner_all
-                                                : std::filesystem::perms::owner_read);
+  std::filesystem::permissions(
+      path, executable ? std::filesystem::perms::owner_all : std::filesystem::perms::owner_read);
 }
 
 TEST(FindProgramTest, ProgramFolderFirstThenPath) {
@@ -69,8 +69,8 @@ TEST(InstalledTranslationTest, TheLanguageOfTheLocaleSelectsAShippedFile) {
     const char* locale;
     bool english;
   } cases[] = {
-      {"en_GB.UTF-8", true}, {"en", true},        {"en_US@euro", true}, {"C.UTF-8", false},
-      {"POSIX", false},      {"", false},         {"pt_BR.UTF-8", false}, {"de_DE.UTF-8", false},
+      {"en_GB.UTF-8", true}, {"en", true},     {"en_US@euro", true},   {"C.UTF-8", false},
+      {"POSIX", false},      {"", false},      {"pt_BR.UTF-8", false}, {"de_DE.UTF-8", false},
       {"../en", false},      {"EN_gb", false},
   };
   for (const auto& c : cases) {

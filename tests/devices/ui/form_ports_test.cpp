@@ -37,9 +37,10 @@ TEST_F(FormPortsTest, AssignsPresentDevicesToPortsInTheSettings) {
   TFormPorts form(*program, shell::ConfigureTexts{}, nullptr, dev(), dir / "sys");
 
   // Stable names first, then the nodes no stable name reaches; the default device first of all.
-  EXPECT_EQ(Items(form.ComboPort(1)),
-            (QStringList{"/dev/ttyS0 (padrão)", QString::fromStdString(byId().string() + " (ttyUSB0)"),
-                         QString::fromStdString((dev() / "ttyACM0").string())}));
+  EXPECT_EQ(
+      Items(form.ComboPort(1)),
+      (QStringList{"/dev/ttyS0 (padrão)", QString::fromStdString(byId().string() + " (ttyUSB0)"),
+                   QString::fromStdString((dev() / "ttyACM0").string())}));
   EXPECT_EQ(form.ComboPort(1)->currentIndex(), 0);
   // A device given to a port and now unplugged stays its choice, marked.
   EXPECT_EQ(form.ComboPort(2)->currentText(), "/dev/serial/by-id/usb-gone-if00 (ausente)");
