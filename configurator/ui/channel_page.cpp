@@ -246,6 +246,8 @@ void ChannelPage::SetGrey(QWidget* w, bool grey) {
   QPalette p = w->palette();
   const QColor base = grey ? QColor(192, 192, 192) : QWidget::palette().color(QPalette::Active, QPalette::Base);
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(group, QPalette::Base, base);
+  // The number stays readable on the grey.
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(96, 96, 96));
   w->setPalette(p);
 }
 
