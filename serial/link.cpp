@@ -247,8 +247,8 @@ std::uint8_t Link::Transact(bool writeFrame) {
 }
 
 std::uint8_t Link::Receive(const FrameSizes& sizes, std::size_t requestLength, Reception& rx) {
-  // Today's time-outs bound the read as they always did; within them the read ends on the last
-  // byte of the reply, whose length the reply itself tells.
+  // The per-baud time-outs bound the read (per byte x (request + reply) + constant); within them
+  // the read ends on the last byte of the reply, whose length the reply itself tells.
   const BaudTimeouts t = TimeoutsForBaud(baud_);
   const std::uint64_t totalMs =
       std::uint64_t{t.perByteMs} * (sizes.request + sizes.reply) + totalConstantMs_;
