@@ -2,10 +2,8 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "platform/version.h"
 
-#ifndef QG_VERSION
-#define QG_VERSION "0"
-#endif
 
 namespace qg::cli {
 namespace {
@@ -50,7 +48,7 @@ int RunCli(const Args& args, std::ostream& out, std::ostream& err) {
     return 0;
   }
   if (args[0] == "--version") {
-    out << "quillgraph-cli " << QG_VERSION << "\n";
+    out << "quillgraph-cli " << platform::kVersion << "\n";
     return 0;
   }
   const auto it = Commands().find(args[0]);

@@ -7,10 +7,12 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/system_texts.h"
 #include "collect/collect.h"
 #include "history/history.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
+#include "platform/file_replacement.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/serial_port.h"
@@ -27,7 +29,11 @@ const char* const kUsage =
     "  --baud B       baud rate (default 9600)\n"
     "  --address A    the Harrowmeter's address\n"
     "  --timeout MS   extra read time-out in milliseconds (default 50)\n"
-    "  --settings F   settings file (default ~/.config/quillgraph/Quillgraph.ini)\n";
+    "  --settings F   settings file (default ~/.config/quillgraph/Quillgraph.ini)\n"
+    "  --max-entries N  at most N samples over all channels (default: what memory allows)\n"
+    "The output is checked before the port is opened and written only once the collection is\n"
+    "whole. Exit status: 0 collected; 1 nothing written; 3 written, but the memory held more\n"
+    "than could be collected (what was left out is said on stderr).\n";
 
 int Usage(std::ostream& to, const std::string& problem) {
   if (!problem.empty()) to << "quillgraph-cli: " << problem << "\n";
@@ -69,7 +75,8 @@ class ProgressBar {
 int CmdCollect(const Args& args, std::ostream& out, std::ostream& err) {
   Options opts;
   std::string problem;
-  if (!opts.Parse(args, {"port", "baud", "address", "timeout", "settings"}, {"help"}, problem))
+  if (!opts.Parse(args, {"port", "baud", "address", "timeout", "settings", "max-entries"}, {"help"},
+                  problem))
     return Usage(err, problem);
   if (opts.Has("help")) {
     out << "usage: " << kUsage;
@@ -79,12 +86,24 @@ int CmdCollect(const Args& args, std::ostream& out, std::ostream& err) {
   const std::string file = opts.Words()[0];
   if (!opts.Value("port")) return Usage(err, "--port is required");
   const std::string port = *opts.Value("port");
-  std::optional<long long> baud, address, timeout;
+  std::optional<long long> baud, address, timeout, maxEntries;
   if (!opts.Int("baud", 1, 65535, baud, problem) || !opts.Int("address", 0, 255, address, problem) ||
-      !opts.Int("timeout", 0, 65535, timeout, problem))
+      !opts.Int("timeout", 0, 65535, timeout, problem) ||
+      !opts.Int("max-entries", 1, 1ll << 40, maxEntries, problem))
     return Usage(err, problem);
   if (!address) return Usage(err, "--address is required");
 
+  // Hours of reading at 9600 baud must not end in a file that cannot be written: the output is
+  // made now, beside its name, and takes the name only when it is whole. Until then a failed or
+  // interrupted collection leaves nothing behind, and an older file of that name stays.
+  platform::FileReplacement output;
+  std::string error;
+  if (!output.Begin(file, error)) {
+    err << "quillgraph-cli: cannot write " << error << "\n";
+    return 1;
+  }
+
+  const SystemTexts texts = LoadSystemTexts();
   const auto settings = opts.Value("settings").value_or(
       (platform::SettingsDir() / "Quillgraph.ini").string());
   platform::PortMap ports = platform::PortMap::FromProfile(platform::ProfileFile::Load(settings));
@@ -109,20 +128,20 @@ int CmdCollect(const Args& args, std::ostream& out, std::ostream& err) {
   const std::int32_t function = host.DV_GetCommandType("Harrowmeter", 0);
   const collect::CollectRequest request{
       "Harrowmeter " + std::to_string(*address), "Harrowmeter", static_cast<std::uint8_t>(*address),
-      static_cast<std::uint16_t>(function >= 1 && function <= 127 ? function : 3)};
+      static_cast<std::uint16_t>(function >= 1 && function <= 127 ? function : 3),
+      static_cast<std::uint64_t>(maxEntries.value_or(0))};
   ProgressBar bar(err);
-  const collect::CollectOutcome outcome =
-      collect::Collect(request, link, clock, [&](const collect::ProgressState& s) { bar(s); });
+  const collect::CollectOutcome outcome = collect::Collect(
+      request, link, clock, [&](const collect::ProgressState& s) { bar(s); }, texts.collect);
   link.DDM_CloseDriver();
   if (outcome.result != collect::kCollectOk) {
-    err << collect::CollectResultText(outcome.result) << "\n";
+    err << collect::CollectMessage(outcome, texts.collect) << "\n";
     if (outcome.data.ErrorCode != 0)
-      err << "Erro: " << serial::QuillgraphLinkErrorText(outcome.data.ErrorCode) << "\n";
+      err << "Erro: " << texts.shared.LinkError(outcome.data.ErrorCode) << "\n";
     return 1;
   }
-  std::string error;
-  if (!history::SaveGraph(file, outcome.data, &error)) {
-    err << "quillgraph-cli: cannot write " << file << ": " << error << "\n";
+  if (!history::SaveGraphTo(output.Fd(), file, outcome.data, &error) || !output.Commit(error)) {
+    err << "quillgraph-cli: cannot write " << error << "\n";
     return 1;
   }
   const devices::CDevice& d = outcome.data;
@@ -131,6 +150,11 @@ int CmdCollect(const Args& args, std::ostream& out, std::ostream& err) {
   out << file << ": " << static_cast<int>(d.ChannelCount) << " channels, " << samples
       << " entries per channel, " << platform::FormatDateTime(d.FirstAcquisition) << " to "
       << platform::FormatDateTime(d.LastAcquisition) << "\n";
+  if (outcome.wordsLeftOut > 0) {
+    // Written, yet not everything the logger holds: never a silent success.
+    err << collect::CollectMessage(outcome, texts.collect) << "\n";
+    return 3;
+  }
   return 0;
 }
 

@@ -268,17 +268,13 @@ HIST_ID HistIdOfDataSet(const std::string& fileName, const devices::CDevice& dat
   return id;
 }
 
-bool SaveGraph(const std::string& fileName, const devices::CDevice& data, std::string* error) {
-  const HIST_ID id = HistIdOfDataSet(fileName, data);
-  HistoryList list;
-  CHistory* h = OpenHistory(list, id, HistoryCreate, error);
-  if (!h) return false;
-  const auto writeFailed = [&](int errnum) {
-    if (error) *error = "Cannot write file \"" + fileName + "\". " + std::strerror(errnum);
-    CloseHistory(list, h);
-    return false;
-  };
+namespace {
 
+// Header, channel blocks and records of a whole data set, through `append` (false, with the
+// system error, when a write failed).
+bool WriteGraph(const devices::CDevice& data, const HIST_ID& id,
+                const std::function<bool(const std::uint8_t*, std::size_t, int&)>& append,
+                int& errnum) {
   const auto t = SafeDecode(data.BaseInterval);
   HistoryHeader header;
   header.DeviceType = data.SourceType;
@@ -306,8 +302,7 @@ bool SaveGraph(const std::string& fileName, const devices::CDevice& data, std::s
     const auto bb = EncodeChannelBlock(b);
     std::copy(bb.begin(), bb.end(), buf.begin() + kHeaderSize + k * kChannelBlockSize);
   }
-  int errnum = 0;
-  if (!h->Append(buf.data(), buf.size(), errnum)) return writeFailed(errnum);
+  if (!append(buf.data(), buf.size(), errnum)) return false;
 
   const int ref = ReferenceChannel(data);
   const std::size_t n = data.Counts[ref];
@@ -336,13 +331,47 @@ bool SaveGraph(const std::string& fileName, const devices::CDevice& data, std::s
     const auto rb = EncodeRecord(r);
     std::copy(rb.begin(), rb.end(), buf.begin() + inBuf * kRecordSize);
     if (++inBuf == kBatch) {
-      if (!h->Append(buf.data(), inBuf * kRecordSize, errnum)) return writeFailed(errnum);
+      if (!append(buf.data(), inBuf * kRecordSize, errnum)) return false;
       inBuf = 0;
     }
   }
-  if (inBuf > 0 && !h->Append(buf.data(), inBuf * kRecordSize, errnum)) return writeFailed(errnum);
+  return inBuf == 0 || append(buf.data(), inBuf * kRecordSize, errnum);
+}
+
+std::string WriteErrorText(const std::string& fileName, int errnum) {
+  return "Cannot write file \"" + fileName + "\". " + std::strerror(errnum);
+}
+
+}  // namespace
+
+bool SaveGraph(const std::string& fileName, const devices::CDevice& data, std::string* error) {
+  const HIST_ID id = HistIdOfDataSet(fileName, data);
+  HistoryList list;
+  CHistory* h = OpenHistory(list, id, HistoryCreate, error);
+  if (!h) return false;
+  int errnum = 0;
+  const bool ok = WriteGraph(
+      data, id,
+      [h](const std::uint8_t* p, std::size_t n, int& e) { return h->Append(p, n, e); }, errnum);
+  if (!ok && error) *error = WriteErrorText(fileName, errnum);
   CloseHistory(list, h);
-  return true;
+  return ok;
+}
+
+bool SaveGraphTo(int fd, const std::string& fileName, const devices::CDevice& data,
+                 std::string* error) {
+  std::uint64_t offset = 0;
+  int errnum = 0;
+  const bool ok = WriteGraph(
+      data, HistIdOfDataSet(fileName, data),
+      [fd, &offset](const std::uint8_t* p, std::size_t n, int& e) {
+        if (!WriteAll(fd, offset, p, n, e)) return false;
+        offset += n;
+        return true;
+      },
+      errnum);
+  if (!ok && error) *error = WriteErrorText(fileName, errnum);
+  return ok;
 }
 
 LoadResult LoadGraph(const std::string& fileName, const HistoryTexts& texts) {
@@ -393,11 +422,15 @@ LoadResult LoadGraph(HistoryReader& reader, const std::string& fileName,
   try {
     data->Values.assign(kChannels, {});
     data->Times.assign(kChannels, {});
+    // Every record stamps all its channels at once: one column of times serves them all
+    // (shared below, once it is filled).
+    bool timed = false;
     for (int k = 0; k < kChannels; ++k) {
       data->Counts[k] = counts[k];
       if (!counts[k]) continue;
       data->Values[k].resize(counts[k]);
-      data->Times[k].resize(counts[k]);
+      if (!timed) data->Times[k].resize(counts[k]);
+      timed = true;
     }
   } catch (const std::bad_alloc&) {
     result.message = "Out of memory loading \"" + fileName + "\".";
@@ -415,6 +448,7 @@ LoadResult LoadGraph(HistoryReader& reader, const std::string& fileName,
     wideScale[k] = Pow10(data->DecimalPoint[k]);
   }
 
+  double* times = nUsed > 0 ? data->Times[used[0]].data() : nullptr;
   constexpr std::size_t kChunkRecords = 8192;
   std::vector<std::uint8_t> chunk(kChunkRecords * kRecordSize);
   std::uint64_t i = 0;
@@ -423,11 +457,10 @@ LoadResult LoadGraph(HistoryReader& reader, const std::string& fileName,
     if (whole == 0) break;
     for (std::size_t j = 0; j < whole; ++j, ++i) {
       const std::uint8_t* rec = chunk.data() + j * kRecordSize;
-      const double t = RecordTime(rec);
+      if (times) times[i] = RecordTime(rec);
       for (int u = 0; u < nUsed; ++u) {
         const int k = used[u];
         const std::int16_t raw = RecordRaw(rec, k);
-        data->Times[k][i] = t;
         // Positions beyond 3 are divided in double precision: 10^d as a float runs out early.
         data->Values[k][i] = raw == kNoValueRaw          ? devices::kNoValue
                              : data->DecimalPoint[k] <= 3 ? static_cast<float>(raw) / scale[k]
@@ -446,9 +479,10 @@ LoadResult LoadGraph(HistoryReader& reader, const std::string& fileName,
       if (!counts[k]) continue;
       data->Counts[k] = static_cast<std::uint32_t>(i);
       data->Values[k].resize(i);
-      data->Times[k].resize(i);
     }
+    if (nUsed > 0) data->Times[used[0]].resize(i);
   }
+  for (int u = 1; u < nUsed; ++u) data->Times[used[u]] = data->Times[used[0]];
 
   for (int k = 0; k < kChannels; ++k) {
     if (!present[k]) continue;

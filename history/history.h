@@ -124,6 +124,10 @@ HIST_ID HistIdOfDataSet(const std::string& fileName, const devices::CDevice& dat
 
 bool SaveGraph(const std::string& fileName, const devices::CDevice& data,
                std::string* error = nullptr);
+// The same file written into `fd` from its start, for a caller that made the file itself (a
+// file that replaces `fileName` once it is whole); `fileName` names it in the error.
+bool SaveGraphTo(int fd, const std::string& fileName, const devices::CDevice& data,
+                 std::string* error = nullptr);
 
 struct LoadResult {
   // Null when the file could not be opened; otherwise ErrorCode says whether it was valid.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -117,6 +119,75 @@ TEST(CollectCli, FailureWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(file));
   std::ostringstream out3, err3;
   EXPECT_EQ(cli::CmdCollect({"--port", sim.slave.Path(), file.string()}, out3, err3), 2);
+}
+
+// The output is made before the port is opened and takes its name only when it is whole: an
+// output that cannot be written costs no collection, and a failed one keeps the older file.
+TEST(CollectCli, TheOutputIsCheckedFirstAndReplacedOnlyWhenWhole) {
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::CmdCollect({"--port", "/dev/null/no-such-port", "--address", "1",
+                             "/no/such/folder/out.hst"}, out, err), 1);
+  EXPECT_NE(err.str().find("cannot write /no/such/folder/out.hst"), std::string::npos) << err.str();
+  EXPECT_EQ(err.str().find("port"), std::string::npos) << "the port was opened first";
+
+  const auto dir = std::filesystem::temp_directory_path() / ("collect_cli_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ostringstream out2, err2;
+  EXPECT_EQ(cli::CmdCollect({"--port", "/dev/null/no-such-port", "--address", "1", dir.string()},
+                            out2, err2), 1);
+  EXPECT_NE(err2.str().find("not a regular file"), std::string::npos) << err2.str();
+
+  Sim sim;
+  const auto file = dir / "old.hst";
+  { std::ofstream(file) << "older data"; }
+  std::ostringstream out3, err3;
+  EXPECT_EQ(cli::CmdCollect({"--port", sim.slave.Path(), "--baud", "19200", "--address", "1",
+                             file.string()}, out3, err3), 1);  // nothing stored
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "older data");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "a temporary left";
+
+  // Collected: the new file takes the name.
+  sim.Write(reg::kAcquisitionCommand, hm::kCommandStart);
+  sim.model->Advance(9 * 1000);
+  std::ostringstream out4, err4;
+  ASSERT_EQ(cli::CmdCollect({"--port", sim.slave.Path(), "--baud", "19200", "--address", "1",
+                             file.string()}, out4, err4), 0) << err4.str();
+  EXPECT_EQ(std::filesystem::file_size(file), history::kDataOffset + 10 * history::kRecordSize);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+  std::filesystem::remove_all(dir);
+}
+
+// What does not fit is said, with the exit status, and a damaged multiplier stops the
+// collection; with the English language file these system texts are English.
+TEST(CollectCli, LeftOutWordsAndDamagedMultipliersAreSaidInTheLanguageOfTheFile) {
+  const auto dir = std::filesystem::temp_directory_path() / ("collect_lang_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "out.hst";
+  Sim sim;
+  sim.Write(reg::kAcquisitionCommand, hm::kCommandStart);  // four channels, every tick
+  sim.model->Advance(99 * 1000);
+  std::ostringstream out, err;
+  // 50 ticks of four channels fit; the other 50 × 4 words do not.
+  EXPECT_EQ(cli::CmdCollect({"--port", sim.slave.Path(), "--baud", "19200", "--address", "1",
+                             "--max-entries", "200", file.string()}, out, err), 3);
+  EXPECT_NE(err.str().find("Coleta incompleta! Palavras da memória deixadas de fora: 200/400"),
+            std::string::npos) << err.str();
+  EXPECT_EQ(std::filesystem::file_size(file), history::kDataOffset + 50 * history::kRecordSize);
+
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::filesystem::copy_file(QG_ENGLISH_LANGUAGE_FILE, dir / "LANGUAGE.TRL");
+  sim.model->SetRegisterRaw(reg::Multiplier(2), 300);
+  std::ostringstream out2, err2;
+  const int rc = cli::CmdCollect({"--port", sim.slave.Path(), "--baud", "19200", "--address",
+                                  "1", file.string()}, out2, err2);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(rc, 1);
+  EXPECT_NE(err2.str().find("Damaged configuration: multiplier outside 1 to 255 on channel 3 (300)"),
+            std::string::npos) << err2.str();
+  EXPECT_NE(err2.str().find("Reading configuration part 1"), std::string::npos) << err2.str();
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CollectDialog, ChecksInOrder) {
