@@ -246,6 +246,11 @@ void TFormMain::ButtonHelpClick() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
+  // Not while a transaction is on the line: the link's thread still uses the link record.
+  if (onLink_) {
+    event->ignore();
+    return;
+  }
   Timer1_.stop();
   cfg_.StoreSettings();
   event->accept();
