@@ -7,8 +7,11 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "cli/system_texts.h"
 #include "history/export.h"
 #include "history/history.h"
+#include "history/history_reader.h"
+#include "platform/file_replacement.h"
 #include "platform/datetime.h"
 
 namespace qg::cli {
@@ -40,16 +43,6 @@ int ParseFileArgs(const Args& args, const std::set<std::string>& valued, const s
   return 0;
 }
 
-// The loaded data set, or nothing after the message is shown.
-std::unique_ptr<devices::CDevice> Load(const std::string& file, std::ostream& err) {
-  auto r = h::LoadGraph(file);
-  if (!r.data || r.data->ErrorCode != 0) {
-    err << r.message << "\n";
-    return nullptr;
-  }
-  return std::move(r.data);
-}
-
 // Writing the output over the history being read would destroy it.
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
@@ -60,16 +53,6 @@ std::string Interval(const h::HistoryHeader& hd) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%02u:%02u:%02u.%03u", hd.Hours, hd.Minutes, hd.Seconds,
                 hd.Milliseconds);
-  return buf;
-}
-
-std::string Iso8601(platform::DateTime t) {
-  const auto f = h::SafeDecode(t);
-  char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", f.year, f.month, f.day,
-                        f.hour, f.minute, f.second);
-  if (f.millisecond) std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), ".%03d",
-                                   f.millisecond);
   return buf;
 }
 
@@ -108,7 +91,7 @@ int CmdInfo(const Args& args, std::ostream& out, std::ostream& err) {
   bool done = false;
   if (int rc = ParseFileArgs(args, {}, usage, 1, opts, out, err, done); done) return rc;
   std::string message;
-  const auto info = h::ReadHistoryInfo(opts.Words()[0], message);
+  const auto info = h::ReadHistoryInfo(opts.Words()[0], message, LoadSystemTexts().history);
   if (!info) {
     err << message << "\n";
     return 1;
@@ -159,18 +142,56 @@ int CmdExport(const Args& args, std::ostream& out, std::ostream& err) {
     err << "quillgraph-cli: the export would overwrite " << file << "\n";
     return 1;
   }
-  const auto data = Load(file, err);
-  if (!data) return 1;
-  const bool sixteen = channels ? *channels == 16 : h::ShowsSixteenChannels(*data);
+  const SystemTexts texts = LoadSystemTexts();
   std::string error;
-  if (!h::ExportGraph(target, *data, h::TagHeaderLine(*data, sixteen), h::DashLine(sixteen), {},
-                      &error)) {
+  const std::optional<bool> sixteen =
+      channels ? std::optional<bool>(*channels == 16) : std::nullopt;
+  if (!h::ExportHistoryFile(file, target, sixteen, texts.history, error)) {
     err << error << "\n";
     return 1;
   }
   out << target << "\n";
   return 0;
 }
+
+namespace {
+
+// A cell's value: raw / 10^d as the export prints it, without the padding.
+std::string_view CsvValue(std::int32_t raw, int decimals, char* cell) {
+  h::FormatRawValue(raw, decimals, cell);
+  std::string_view s(cell, 9);
+  s.remove_prefix(s.find_first_not_of(' '));
+  s.remove_suffix(1);
+  return s;
+}
+
+// "yyyy-mm-ddThh:mm:ss" and ".mmm" when the time has milliseconds.
+std::size_t PutIso8601(platform::DateTime t, char* out) {
+  const auto f = h::SafeDecode(t);
+  const auto two = [](char* p, int v) {
+    p[0] = static_cast<char>('0' + v / 10 % 10);
+    p[1] = static_cast<char>('0' + v % 10);
+  };
+  two(out, f.year / 100);
+  two(out + 2, f.year % 100);
+  out[4] = '-';
+  two(out + 5, f.month);
+  out[7] = '-';
+  two(out + 8, f.day);
+  out[10] = 'T';
+  two(out + 11, f.hour);
+  out[13] = ':';
+  two(out + 14, f.minute);
+  out[16] = ':';
+  two(out + 17, f.second);
+  if (f.millisecond == 0) return 19;
+  out[19] = '.';
+  out[20] = static_cast<char>('0' + f.millisecond / 100);
+  two(out + 21, f.millisecond % 100);
+  return 23;
+}
+
+}  // namespace
 
 int CmdCsv(const Args& args, std::ostream& out, std::ostream& err) {
   const std::string usage = "quillgraph-cli csv FILE.hst [OUT.csv]\n";
@@ -188,48 +209,58 @@ int CmdCsv(const Args& args, std::ostream& out, std::ostream& err) {
     err << "quillgraph-cli: the table would overwrite " << file << "\n";
     return 1;
   }
-  const auto data = Load(file, err);
-  if (!data) return 1;
-
-  std::vector<int> used;
-  int ref = 0;
-  for (int k = 0; k < h::kChannels; ++k) {
-    if (data->Counts[k] > 0) used.push_back(k);
-    if (data->Counts[k] > data->Counts[ref]) ref = k;
-  }
-  std::ofstream csv(target, std::ios::binary | std::ios::trunc);
-  if (!csv) {
-    err << "quillgraph-cli: cannot create " << target << "\n";
+  const SystemTexts texts = LoadSystemTexts();
+  // Read and written record by record: a file of any size in bounded memory.
+  h::HistoryReader reader;
+  if (reader.Open(file, texts.history) != h::HistoryReader::Status::Ok) {
+    err << reader.Message() << "\n";
     return 1;
   }
-  csv << "time";
+  const std::uint64_t n = std::min<std::uint64_t>(reader.Records(), UINT32_MAX);
+  std::vector<int> used;
+  for (int k = 0; k < h::kChannels; ++k)
+    if (reader.Blocks()[k].Present == 1 && n > 0) used.push_back(k);
+
+  platform::FileReplacement csv;
+  std::string error;
+  if (!csv.Begin(target, error)) {
+    err << "quillgraph-cli: cannot create " << error << "\n";
+    return 1;
+  }
+  std::string pending = "time";
   for (int k : used) {
-    std::string head = data->Tags[k].empty() ? "Canal " + std::to_string(k + 1) : data->Tags[k];
-    if (!data->Units[k].empty()) head += " (" + data->Units[k] + ")";
-    csv << "," << CsvCell(head);
+    const auto& b = reader.Blocks()[k];
+    std::string head = b.Tag.empty() ? "Canal " + std::to_string(k + 1) : b.Tag;
+    if (!b.Unit.empty()) head += " (" + b.Unit + ")";
+    pending += "," + CsvCell(head);
   }
-  csv << "\r\n";
-  const std::size_t n = data->Counts[ref];
-  for (std::size_t i = 0; i < n; ++i) {
-    csv << Iso8601(data->Times[ref][i]);
-    for (int k : used) {
-      csv << ",";
-      const float v = data->Values[k][i];
-      if (v == devices::kNoValue) continue;
-      const int d = data->DecimalPoint[k];
-      const double r = std::round(static_cast<double>(v) * std::pow(10.0, d));
-      char cell[16];
-      h::FormatRawValue(static_cast<std::int32_t>(std::clamp(r, -32768.0, 32767.0)), d, cell);
-      std::string_view s(cell, 9);
-      s.remove_prefix(s.find_first_not_of(' '));
-      s.remove_suffix(1);
-      csv << s;
+  pending += "\r\n";
+  constexpr std::size_t kChunkRecords = 4096;
+  std::vector<std::uint8_t> chunk(kChunkRecords * h::kRecordSize);
+  char cell[16];
+  char time[32];
+  while (!used.empty()) {
+    const std::size_t got = reader.Next(chunk.data(), kChunkRecords);
+    if (got == 0) break;
+    for (std::size_t j = 0; j < got; ++j) {
+      const std::uint8_t* rec = chunk.data() + j * h::kRecordSize;
+      pending.append(time, PutIso8601(h::RecordTime(rec), time));
+      for (int k : used) {
+        pending += ',';
+        const std::int16_t raw = h::RecordRaw(rec, k);
+        if (raw != h::kNoValueRaw) pending += CsvValue(raw, reader.Blocks()[k].DecimalPoint, cell);
+      }
+      pending += "\r\n";
     }
-    csv << "\r\n";
+    if (!csv.Write(pending, error)) break;
+    pending.clear();
   }
-  csv.close();
-  if (!csv) {
-    err << "quillgraph-cli: cannot write " << target << "\n";
+  if (reader.Failed()) {
+    err << reader.Message() << "\n";
+    return 1;
+  }
+  if (!error.empty() || !csv.Write(pending, error) || !csv.Commit(error)) {
+    err << "quillgraph-cli: cannot write " << error << "\n";
     return 1;
   }
   out << target << "\n";

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "history/history.h"
+#include "platform/file_replacement.h"
 #include "platform/cp1252.h"
 
 namespace qg::history {
@@ -141,6 +142,83 @@ std::string ExportFileNameFor(const std::string& caption) {
   return caption + ".txt";
 }
 
+namespace {
+
+// Digits of `v`, at least `width` of them, zero-padded.
+char* PutNumber(char* p, std::uint64_t v, int width) {
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  while (n < width) digits[n++] = '0';
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+std::string HeaderText(const devices::CDevice& data, const std::string& path,
+                       std::string_view tagHeaderLine, std::string_view dashLine,
+                       const HistoryTexts& texts) {
+  std::string out;
+  char buf[256];
+  // Texts are joined, never used as formats: a tag or title with a percent sign stays as it is.
+  out += Cp(texts.title) + ": " + Cp(data.Title) + kCrLf;
+  out += Cp(texts.fileName) + ":    " + Cp(path) + kCrLf;
+  out += Cp(texts.firstAcquisition) + ": " + Cp(SafeDateTimeText(data.FirstAcquisition)) + kCrLf;
+  out += Cp(texts.lastAcquisition) + ":   " + Cp(SafeDateTimeText(data.LastAcquisition)) + kCrLf;
+  std::uint32_t largest = 0;
+  for (int k = 0; k < kChannels; ++k) largest = std::max(largest, data.Counts[k]);
+  std::snprintf(buf, sizeof buf, ":       %u", static_cast<unsigned>(largest));
+  out += Cp(texts.baseIntervalCount) + buf + kCrLf;
+  out += Cp(BaseIntervalLine(data.BaseInterval, texts)) + kCrLf;
+  out += Cp(texts.serialNumber) + ":    " + Cp(data.SerialNumber) + kCrLf;
+  std::snprintf(buf, sizeof buf, ": V%1d.%02d\r\n\r\n", data.FirmwareVersion / 100,
+                data.FirmwareVersion % 100);
+  out += Cp(texts.firmwareVersion) + buf;
+  out += Cp(tagHeaderLine) + kCrLf;
+  out += Cp(dashLine) + kCrLf;
+  return out;
+}
+
+std::string FullPath(const std::string& fileName) {
+  std::error_code ec;
+  auto full = std::filesystem::absolute(fileName, ec);
+  return ec ? fileName : full.lexically_normal().string();
+}
+
+}  // namespace
+
+std::size_t FormatSampleLine(std::uint64_t index, platform::DateTime time,
+                             const std::int32_t* raw, const int* decimals, char* out) {
+  const auto t = SafeDecode(time);
+  char* p = PutNumber(out, index, 4);
+  *p++ = ' ';
+  p = PutNumber(p, static_cast<std::uint64_t>(t.day), 2);
+  *p++ = '/';
+  p = PutNumber(p, static_cast<std::uint64_t>(t.month), 2);
+  *p++ = '/';
+  p = PutNumber(p, static_cast<std::uint64_t>(t.year), 4);
+  *p++ = ' ';
+  p = PutNumber(p, static_cast<std::uint64_t>(t.hour), 2);
+  *p++ = ':';
+  p = PutNumber(p, static_cast<std::uint64_t>(t.minute), 2);
+  *p++ = ':';
+  p = PutNumber(p, static_cast<std::uint64_t>(t.second), 2);
+  *p++ = '.';
+  p = PutNumber(p, static_cast<std::uint64_t>(t.millisecond / 100), 1);
+  *p++ = ' ';
+  for (int k = 0; k < kChannels; ++k, p += 9) {
+    if (raw[k] == kNoSample)
+      std::memset(p, ' ', 9);
+    else
+      FormatRawValue(raw[k], decimals[k], p);
+  }
+  *p++ = '\r';
+  *p++ = '\n';
+  return static_cast<std::size_t>(p - out);
+}
+
 bool ExportGraph(const std::string& fileName, const devices::CDevice& data,
                  std::string_view tagHeaderLine, std::string_view dashLine,
                  const HistoryTexts& texts, std::string* error) {
@@ -148,27 +226,7 @@ bool ExportGraph(const std::string& fileName, const devices::CDevice& data,
   CHistory* h = OpenHistory(list, HistIdOfDataSet(fileName, data), HistoryCreate, error);
   if (!h) return false;
   Output out(*h);
-  char buf[256];
-  std::error_code ec;
-  auto full = std::filesystem::absolute(fileName, ec);
-  const std::string path = ec ? fileName : full.lexically_normal().string();
-
-  // Texts are joined, never used as formats: a tag or title with a percent sign stays as it is.
-  out.Add(Cp(texts.title) + ": " + Cp(data.Title) + kCrLf);
-  out.Add(Cp(texts.fileName) + ":    " + Cp(path) + kCrLf);
-  out.Add(Cp(texts.firstAcquisition) + ": " + Cp(SafeDateTimeText(data.FirstAcquisition)) + kCrLf);
-  out.Add(Cp(texts.lastAcquisition) + ":   " + Cp(SafeDateTimeText(data.LastAcquisition)) + kCrLf);
-  std::uint32_t largest = 0;
-  for (int k = 0; k < kChannels; ++k) largest = std::max(largest, data.Counts[k]);
-  std::snprintf(buf, sizeof buf, ":       %u", static_cast<unsigned>(largest));
-  out.Add(Cp(texts.baseIntervalCount) + buf + kCrLf);
-  out.Add(Cp(BaseIntervalLine(data.BaseInterval, texts)) + kCrLf);
-  out.Add(Cp(texts.serialNumber) + ":    " + Cp(data.SerialNumber) + kCrLf);
-  std::snprintf(buf, sizeof buf, ": V%1d.%02d\r\n\r\n", data.FirmwareVersion / 100,
-                data.FirmwareVersion % 100);
-  out.Add(Cp(texts.firmwareVersion) + buf);
-  out.Add(Cp(tagHeaderLine) + kCrLf);
-  out.Add(Cp(dashLine) + kCrLf);
+  out.Add(HeaderText(data, FullPath(fileName), tagHeaderLine, dashLine, texts));
 
   const int ref = ReferenceChannel(data);
   const std::size_t n = data.Counts[ref];
@@ -176,38 +234,103 @@ bool ExportGraph(const std::string& fileName, const devices::CDevice& data,
       static_cast<std::size_t>(ref) < data.Times.size() && data.Times[ref].size() >= n;
   const std::vector<float>* values[kChannels];
   double scale[kChannels];
+  int decimals[kChannels];
   for (int k = 0; k < kChannels; ++k) {
     values[k] = static_cast<std::size_t>(k) < data.Values.size() && !data.Values[k].empty()
                     ? &data.Values[k]
                     : nullptr;
     scale[k] = std::pow(10.0, data.DecimalPoint[k]);
+    decimals[k] = data.DecimalPoint[k];
   }
-  std::string line;
+  char line[kSampleLineMax];
+  std::int32_t raw[kChannels];
   for (std::size_t i = 0; i < n && out.Ok(); ++i) {
-    const auto t = SafeDecode(refHasTimes ? data.Times[ref][i] : 0.0);
-    int len = std::snprintf(buf, sizeof buf, "%04zu %02d/%02d/%04d %02d:%02d:%02d.%01d ", i, t.day,
-                            t.month, t.year, t.hour, t.minute, t.second, t.millisecond / 100);
-    char* p = buf + len;
-    for (int k = 0; k < kChannels; ++k, p += 9) {
+    for (int k = 0; k < kChannels; ++k) {
       const bool has = values[k] && i < values[k]->size();
       const float v = has ? (*values[k])[i] : 0.0f;
       const double scaled = static_cast<double>(v) * scale[k];
-      if (!has || v == devices::kNoValue || !std::isfinite(scaled)) {
-        std::memset(p, ' ', 9);
-        continue;
-      }
-      const double r = std::clamp(std::round(scaled), -32768.0, 32767.0);
-      FormatRawValue(static_cast<std::int32_t>(r), data.DecimalPoint[k], p);
+      raw[k] = !has || v == devices::kNoValue || !std::isfinite(scaled)
+                   ? kNoSample
+                   : static_cast<std::int32_t>(std::clamp(std::round(scaled), -32768.0, 32767.0));
     }
-    *p++ = '\r';
-    *p++ = '\n';
-    out.Add(std::string_view(buf, static_cast<std::size_t>(p - buf)));
+    const std::size_t len =
+        FormatSampleLine(i, refHasTimes ? data.Times[ref][i] : 0.0, raw, decimals, line);
+    out.Add(std::string_view(line, len));
   }
   const bool ok = out.Flush();
   if (!ok && error)
     *error = "Cannot write file \"" + fileName + "\". " + std::strerror(out.Errnum());
   CloseHistory(list, h);
   return ok;
+}
+
+bool ExportHistoryFile(const std::string& historyFile, const std::string& fileName,
+                       std::optional<bool> sixteenChannels, const HistoryTexts& texts,
+                       std::string& error, HistoryReader::ReadFn read) {
+  HistoryReader reader(std::move(read));
+  if (reader.Open(historyFile, texts) != HistoryReader::Status::Ok) {
+    error = reader.Message();
+    return false;
+  }
+  // The data set's description without its samples: what the heading lines need.
+  devices::CDevice head;
+  const HistoryHeader& h = reader.Header();
+  head.Title = h.Title;
+  head.SerialNumber = h.SerialNumber;
+  head.FirmwareVersion = h.FirmwareVersion;
+  head.BaseInterval = *platform::EncodeTime(h.Hours, h.Minutes, h.Seconds, h.Milliseconds);
+  const std::uint64_t n = std::min<std::uint64_t>(reader.Records(), UINT32_MAX);
+  bool present[kChannels];
+  int decimals[kChannels];
+  int firstPresent = -1;
+  for (int k = 0; k < kChannels; ++k) {
+    const HistoryChannelBlock& b = reader.Blocks()[k];
+    present[k] = b.Present == 1 && n > 0;
+    decimals[k] = b.DecimalPoint;
+    head.Tags[k] = b.Tag;
+    head.DecimalPoint[k] = b.DecimalPoint;
+    head.Counts[k] = present[k] ? static_cast<std::uint32_t>(n) : 0;
+    if (present[k] && firstPresent < 0) firstPresent = k;
+  }
+  if (firstPresent >= 0) {
+    reader.RecordTimeAt(0, head.FirstAcquisition);
+    reader.RecordTimeAt(n - 1, head.LastAcquisition);
+  }
+  const bool sixteen = sixteenChannels.value_or(ShowsSixteenChannels(head));
+
+  platform::FileReplacement output;
+  if (!output.Begin(fileName, error)) return false;
+  std::string pending = HeaderText(head, FullPath(fileName), TagHeaderLine(head, sixteen, texts),
+                                   DashLine(sixteen, texts), texts);
+  constexpr std::size_t kChunkRecords = 4096;
+  std::vector<std::uint8_t> chunk(kChunkRecords * kRecordSize);
+  pending.reserve(kChunkRecords * kSampleLineMax);
+  std::int32_t raw[kChannels];
+  char line[kSampleLineMax];
+  std::uint64_t i = 0;
+  // Only a present channel's slots are values; a channel without samples is blank throughout.
+  for (int k = 0; k < kChannels; ++k) raw[k] = kNoSample;
+  while (firstPresent >= 0 && i < n) {
+    const std::size_t got = reader.Next(chunk.data(), kChunkRecords);
+    if (got == 0) break;
+    for (std::size_t j = 0; j < got; ++j, ++i) {
+      const std::uint8_t* rec = chunk.data() + j * kRecordSize;
+      for (int k = 0; k < kChannels; ++k) {
+        if (!present[k]) continue;
+        const std::int16_t r = RecordRaw(rec, k);
+        raw[k] = r == kNoValueRaw ? kNoSample : r;
+      }
+      const std::size_t len = FormatSampleLine(i, RecordTime(rec), raw, decimals, line);
+      pending.append(line, len);
+    }
+    if (!output.Write(pending, error)) return false;
+    pending.clear();
+  }
+  if (reader.Failed()) {
+    error = reader.Message();
+    return false;
+  }
+  return output.Write(pending, error) && output.Commit(error);
 }
 
 }  // namespace qg::history

@@ -1,10 +1,13 @@
 #pragma once
 // The text export of a file graph's data set: header lines, the tag header, a dash line and a
 // line per sample, Windows-1252 with CR LF.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "devices/device.h"
+#include "history/history_reader.h"
 #include "history/texts.h"
 
 namespace qg::history {
@@ -21,6 +24,15 @@ std::string BaseIntervalLine(platform::DateTime interval, const HistoryTexts& te
 // "%8.<d>f " of raw / 10^d for d = 0..3 (3 decimals for a larger d), into `out` (9 bytes).
 void FormatRawValue(std::int32_t raw, int decimals, char* out);
 
+// A sample line's raw value that prints as blanks (no value, or a channel without samples).
+inline constexpr std::int32_t kNoSample = INT32_MIN;
+// The longest sample line, with its CR LF.
+inline constexpr std::size_t kSampleLineMax = 256;
+// The sample line of sample `index` (0-based) at `time` with the raw value of each of the 16
+// channels and its decimal point; its length. `out` holds kSampleLineMax bytes.
+std::size_t FormatSampleLine(std::uint64_t index, platform::DateTime time,
+                             const std::int32_t* raw, const int* decimals, char* out);
+
 // Whether a window of this data set would show sixteen channel panels: any of 9-16 has samples.
 bool ShowsSixteenChannels(const devices::CDevice& data);
 
@@ -34,5 +46,13 @@ std::string ExportFileNameFor(const std::string& caption);
 bool ExportGraph(const std::string& fileName, const devices::CDevice& data,
                  std::string_view tagHeaderLine, std::string_view dashLine,
                  const HistoryTexts& texts = {}, std::string* error = nullptr);
+
+// The export of a history file written as it is read, record by record: memory stays bounded
+// whatever the file's size. Sixteen channels of headings when asked, or by default when any of
+// channels 9-16 has samples. The output replaces `fileName` only once it is whole. False with
+// the invalid-format message or the system error in `error`.
+bool ExportHistoryFile(const std::string& historyFile, const std::string& fileName,
+                       std::optional<bool> sixteenChannels, const HistoryTexts& texts,
+                       std::string& error, HistoryReader::ReadFn read = {});
 
 }  // namespace qg::history

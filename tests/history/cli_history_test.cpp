@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 
@@ -101,6 +104,51 @@ TEST_F(CliHistory, ExportGoesThroughTheWriterWithTheProposedName) {
   EXPECT_NE(text.find(std::string(kDashLine8) + "\r\n"), std::string::npos);
   EXPECT_EQ(text.find("Nove"), std::string::npos);
   EXPECT_EQ(Cli({"export", file, "--channels", "12"}).rc, 2);
+}
+
+// The export is written as the file is read, a piece at a time: across many pieces it is the
+// export of the loaded data set, and a read error half way fails it without touching the output.
+TEST_F(CliHistory, StreamedExportIsTheDataSetsExportAndFailsWhole) {
+  HistoryHeader h;
+  h.Title = "Longo";
+  h.Seconds = 1;
+  std::array<HistoryChannelBlock, kChannels> b{};
+  b[0] = {1, "Harrowmeter", "", "", "T1", "", {}, {}, 1, 0, 0, 0, 1};
+  b[2] = {1, "Harrowmeter", "", "", "T3", "", {}, {}, 3, 0, 0, 0, 1};
+  b[9] = {1, "Harrowmeter", "", "", "T10", "", {}, {}, 4, 0, 0, 0, 1};
+  std::vector<HistoryRecord> rs(20000);
+  for (int i = 0; i < 20000; ++i) {
+    rs[i].Time = *platform::EncodeDateTime(2024, 12, 31, 23, 0, 0) + i / 86400.0;
+    rs[i].Raw[0] = static_cast<std::int16_t>(i % 7 == 0 ? -9999 : i * 13 - 32768);
+    rs[i].Raw[2] = static_cast<std::int16_t>(-i);
+    rs[i].Raw[9] = static_cast<std::int16_t>(i);
+  }
+  const std::string file = Path("longo.hst");
+  WriteBytes(file, testing::MakeFile(h, b, rs));
+  const auto r = Cli({"export", file});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const auto data = LoadGraph(file).data;
+  ASSERT_TRUE(ExportGraph(Path("ref.txt"), *data, TagHeaderLine(*data, true), DashLine(true)));
+  auto expected = Text(Path("ref.txt"));
+  expected.replace(expected.find(Path("ref.txt")), Path("ref.txt").size(), Path("longo.txt"));
+  EXPECT_EQ(Text(Path("longo.txt")), expected);
+
+  WriteBytes(Path("out.txt"), {'o', 'l', 'd'});
+  std::size_t given = 0;
+  std::string error;
+  EXPECT_FALSE(ExportHistoryFile(file, Path("out.txt"), std::nullopt, {}, error,
+                                 [&](int fd, void* p, std::size_t n) -> ssize_t {
+                                   if (given > 1638 + 72 * 10000) {
+                                     errno = EIO;
+                                     return -1;
+                                   }
+                                   const ssize_t got = ::read(fd, p, n);
+                                   if (got > 0) given += static_cast<std::size_t>(got);
+                                   return got;
+                                 }));
+  EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
+  EXPECT_EQ(Text(Path("out.txt")), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 4) << "a temporary left";
 }
 
 TEST_F(CliHistory, CsvHasOneQuotedHeaderRowAndOneRowPerSample) {
