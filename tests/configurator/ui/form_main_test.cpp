@@ -166,6 +166,17 @@ TEST_F(HarrowcfgWindow, AShortTitleIsWrittenAsAllEightRegisters) {
   EXPECT_FALSE(form->DlgComm().isVisible());
 }
 
+TEST_F(HarrowcfgWindow, OkSendsTheChangesAndCloses) {
+  WriteSettings("");
+  auto& f = Start();
+  Type("EditTag2", "Forno");
+  Click("ButtonOK");
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(model->Register(harrowmeter::reg::Tag(1)), 'F' * 256 + 'o');
+  EXPECT_EQ(model->Register(harrowmeter::reg::Tag(1) + 2), 'o' * 256);
+}
+
 TEST_F(HarrowcfgWindow, AFailedWriteIsRetriedThenIgnoredThenAborted) {
   WriteSettings("");
   Start();
