@@ -7,8 +7,8 @@
 #include "devices/device.h"
 #include "devices/info_reads.h"
 #include "devices/network.h"
-#include "monitor/pen_value.h"
 #include "history/history.h"
+#include "monitor/pen_value.h"
 #include "platform/convert.h"
 #include "platform/message_service.h"
 #include "plugins/plugin_host.h"
@@ -36,12 +36,14 @@ bool FileExists(const std::string& name) {
 
 std::string PenControls::DeviceText() const {
   return deviceIndex >= 0 && deviceIndex < static_cast<int>(deviceItems.size())
-             ? deviceItems[static_cast<std::size_t>(deviceIndex)] : std::string();
+             ? deviceItems[static_cast<std::size_t>(deviceIndex)]
+             : std::string();
 }
 
 std::string PenControls::ParamText() const {
   return paramIndex >= 0 && paramIndex < static_cast<int>(paramItems.size())
-             ? paramItems[static_cast<std::size_t>(paramIndex)] : std::string();
+             ? paramItems[static_cast<std::size_t>(paramIndex)]
+             : std::string();
 }
 
 bool PenControls::SelectDevice(const std::string& text) {

@@ -14,7 +14,7 @@ namespace qg::devices {
 class CDevice;
 class DeviceList;
 struct NetworkModel;
-}
+}  // namespace qg::devices
 namespace qg::history {
 class HistoryList;
 }

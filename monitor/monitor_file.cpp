@@ -51,8 +51,8 @@ std::optional<MonitorFileContent> ReadMonitorFile(const std::filesystem::path& p
   }
   platform::ProfileFile f;
   if (!f.LoadFrom(path, error)) return std::nullopt;
-  const auto get = [&](const std::string& section, const std::string& key)
-      -> std::optional<std::string> {
+  const auto get = [&](const std::string& section,
+                       const std::string& key) -> std::optional<std::string> {
     auto v = f.Get(section, key);
     if (v && v->size() > kMaxValueLength) v->resize(kMaxValueLength);
     return v;
@@ -179,8 +179,8 @@ void FillFromSection(ConfMonitor& dialog, const MonitorSection& section) {
   if (!section.historyFileName.empty()) {
     dialog.SetHistory(true);
     dialog.fileName = section.historyFileName;
-    dialog.secToSave = static_cast<int>(
-        std::clamp<long>(section.scanToSave, kMinSecToSave, kMaxSecToSave));
+    dialog.secToSave =
+        static_cast<int>(std::clamp<long>(section.scanToSave, kMinSecToSave, kMaxSecToSave));
   } else {
     dialog.SetHistory(false);
     dialog.fileName.clear();

@@ -31,8 +31,8 @@ std::string FormatPenValue(float x, int decimals) {
   // As printf's "%.Nf" writes it, but with a point whatever the user's locale says.
   const int dec = std::clamp(decimals, 0, kMaxDecimalPoint);
   char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(x),
-                               std::chars_format::fixed, dec);
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, static_cast<double>(x), std::chars_format::fixed, dec);
   return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string(kNoValueText);
 }
 

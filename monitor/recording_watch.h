@@ -8,7 +8,7 @@
 namespace qg::history {
 class CHistory;
 struct WriteFailure;
-}
+}  // namespace qg::history
 
 namespace qg::monitor {
 

@@ -382,7 +382,8 @@ TEST_F(ConfMonitorTest, RefillKeepsSelectionsThatStillExist) {
   Choose(0, "Estufa", 0);
   Choose(1, "Forno", 0);
   network.Row(1) = {};
-  ASSERT_TRUE(devices::ApplyNetwork(network, devices, host, [this] { conf.RefillDeviceLists(); }).ok);
+  ASSERT_TRUE(
+      devices::ApplyNetwork(network, devices, host, [this] { conf.RefillDeviceLists(); }).ok);
   EXPECT_EQ(conf.Pen(0).deviceItems, (std::vector<std::string>{"Nenhum", "Estufa"}));
   EXPECT_EQ(conf.Pen(0).DeviceText(), "Estufa");
   EXPECT_EQ(conf.Pen(1).DeviceText(), "Nenhum");

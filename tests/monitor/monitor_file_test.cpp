@@ -24,8 +24,8 @@ class MonitorFileTest : public ::testing::Test {
     network.portIndex = 2;
     network.baud = "19200";
     network.Row(1) = {"1", "Harrowmeter", "Forno"};
-    network.Row(2) = {"0", "Harrowmeter", "Zero"};      // address 0: not a device
-    network.Row(3) = {"3", "", "SemTipo"};              // no type
+    network.Row(2) = {"0", "Harrowmeter", "Zero"};  // address 0: not a device
+    network.Row(3) = {"3", "", "SemTipo"};          // no type
     network.Row(5) = {"5", "Harrowmeter", "Estufa"};
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -65,17 +65,22 @@ TEST_F(MonitorFileTest, RoundTripWithSectionNumbersByPosition) {
   std::string error;
   ASSERT_TRUE(WriteMonitorFile(file, network, 80, children, error)) << error;
   const std::string text = Read();
-  EXPECT_NE(text.find("[Comm Config]\r\nPort=2\r\nBaud=19200\r\nTimeout=80\r\nDev_1=1|Harrowmeter|Forno\r\n"
-                      "Dev_5=5|Harrowmeter|Estufa\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "[Comm Config]\r\nPort=2\r\nBaud=19200\r\nTimeout=80\r\nDev_1=1|Harrowmeter|Forno\r\n"
+          "Dev_5=5|Harrowmeter|Estufa\r\n"),
+      std::string::npos)
       << text;
   EXPECT_EQ(text.find("Dev_2"), std::string::npos);
   EXPECT_EQ(text.find("Dev_3"), std::string::npos);
-  EXPECT_NE(text.find("[Graph 1]\r\nPen1=Forno|Canal 1|T1|\xB0" "C|1\r\nPen4=Estufa|Canal 4|Umid| |0\r\n"
-                      "TitleGraph=Linha 1\r\nHistoryFileName=/tmp/l1.hst\r\nScanToSave=30\r\nMode=0\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("[Graph 1]\r\nPen1=Forno|Canal 1|T1|\xB0"
+                "C|1\r\nPen4=Estufa|Canal 4|Umid| |0\r\n"
+                "TitleGraph=Linha 1\r\nHistoryFileName=/tmp/l1.hst\r\nScanToSave=30\r\nMode=0\r\n"),
+      std::string::npos)
       << text;
-  EXPECT_NE(text.find("[Graph 3]\r\nPen1=Forno|Canal 1|T1|\xB0" "C|1\r\nPen4=Estufa|Canal 4|Umid| |0\r\n"
+  EXPECT_NE(text.find("[Graph 3]\r\nPen1=Forno|Canal 1|T1|\xB0"
+                      "C|1\r\nPen4=Estufa|Canal 4|Umid| |0\r\n"
                       "TitleGraph=Linha 2\r\n"),
             std::string::npos);
   EXPECT_EQ(text.find("[Graph 2]"), std::string::npos);
@@ -106,8 +111,9 @@ TEST_F(MonitorFileTest, RoundTripWithSectionNumbersByPosition) {
 }
 
 TEST_F(MonitorFileTest, SavingKeepsOtherSectionsAndSectionNine) {
-  Write("[Minhas Notas]\r\nA=1\r\n[Graph 9]\r\nTitleGraph=Nove\r\n[Graph 2]\r\nTitleGraph=Velho\r\n"
-        "Pen7=X|Y|Z|W|0\r\n");
+  Write(
+      "[Minhas Notas]\r\nA=1\r\n[Graph 9]\r\nTitleGraph=Nove\r\n[Graph 2]\r\nTitleGraph=Velho\r\n"
+      "Pen7=X|Y|Z|W|0\r\n");
   std::string error;
   ASSERT_TRUE(WriteMonitorFile(file, network, 50, {Monitor("Um")}, error)) << error;
   const auto p = platform::ProfileFile::Load(file);
@@ -127,7 +133,8 @@ TEST_F(MonitorFileTest, SavingKeepsOtherSectionsAndSectionNine) {
 
 TEST_F(MonitorFileTest, HostileAndMissingValues) {
   const std::string longName(100000, 'n');
-  Write("[Comm Config]\r\nTimeout=abc\r\nBaud=300\r\nDev_1=" + longName + "\r\nDev_2=2||Harrowmeter|Estufa\r\n"
+  Write("[Comm Config]\r\nTimeout=abc\r\nBaud=300\r\nDev_1=" + longName +
+        "\r\nDev_2=2||Harrowmeter|Estufa\r\n"
         "Dev_99=1|Harrowmeter|Fora\r\n[Graph 1]\r\nHistoryFileName=h.hst\r\n"
         "Pen2=Forno\r\nPen3=Forno|Canal 1|TAG_MUITO_LONGA|UNIDADE_LONGA|1|extra\r\n");
   std::string error;
@@ -144,7 +151,7 @@ TEST_F(MonitorFileTest, HostileAndMissingValues) {
   devices::NetworkModel model;
   std::int32_t timeout = 120;
   ApplyCommSection(*read, model, timeout);
-  EXPECT_EQ(timeout, 120);  // not a number: the time-out in force stays
+  EXPECT_EQ(timeout, 120);    // not a number: the time-out in force stays
   EXPECT_EQ(model.baud, "");  // no rate selected
   EXPECT_EQ(model.portIndex, 0);
   EXPECT_EQ(model.Row(2).label, "Estufa");

@@ -39,7 +39,9 @@ class FakeWindow final : public MonitorTarget {
     tags[static_cast<std::size_t>(k)] = t;
     units[static_cast<std::size_t>(k)] = u;
   }
-  void SetValueText(int k, const std::string& t) override { values[static_cast<std::size_t>(k)] = t; }
+  void SetValueText(int k, const std::string& t) override {
+    values[static_cast<std::size_t>(k)] = t;
+  }
   void SetChartTitle(const std::string& t) override { chartTitle = t; }
   void SetTimerRunning(bool r) override { timer = r; }
   void RecorderChanged() override { ++recorderChanges; }
@@ -108,7 +110,8 @@ class MonitorHarness : public ::testing::Test {
     network.baud = "9600";
     network.Row(1) = {"1", "Harrowmeter", "Forno"};
     network.Row(2) = {"2", "Harrowmeter", "Estufa"};
-    ASSERT_TRUE(devices::ApplyNetwork(network, devices, host, [this] { conf.RefillDeviceLists(); }).ok);
+    ASSERT_TRUE(
+        devices::ApplyNetwork(network, devices, host, [this] { conf.RefillDeviceLists(); }).ok);
   }
   // Pen k (0-based) on `device`, following parameter entry `param`.
   void Choose(int k, const std::string& device, int param) {
@@ -127,7 +130,8 @@ class MonitorHarness : public ::testing::Test {
     }
     return s;
   }
-  static void PutText(sim::HarrowmeterModel& m, std::uint16_t reg, int regs, const std::string& text) {
+  static void PutText(sim::HarrowmeterModel& m, std::uint16_t reg, int regs,
+                      const std::string& text) {
     for (int i = 0; i < regs; ++i) {
       const auto at = [&](std::size_t j) {
         return j < text.size() ? static_cast<std::uint8_t>(text[j]) : std::uint8_t{' '};

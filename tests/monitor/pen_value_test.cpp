@@ -31,9 +31,9 @@ TEST_F(PenValueTest, ScalingAndFormats) {
     const char* text;
     float x;
   };
-  for (const Case c : {Case{1234, 2, "12.34", 12.34f}, Case{1234, 0, "1234", 1234.0f},
-                       Case{-5, 1, "-0.5", -0.5f}, Case{7, 3, "0.007", 0.007f},
-                       Case{32767, 3, "32.767", 32.767f}}) {
+  for (const Case c :
+       {Case{1234, 2, "12.34", 12.34f}, Case{1234, 0, "1234", 1234.0f}, Case{-5, 1, "-0.5", -0.5f},
+        Case{7, 3, "0.007", 0.007f}, Case{32767, 3, "32.767", 32.767f}}) {
     SCOPED_TRACE(c.text);
     device.SetLatestValue(1, c.raw);
     pen.DecimalPoint = static_cast<std::uint8_t>(c.decimals);
@@ -72,13 +72,13 @@ TEST_F(PenValueTest, Alarms) {
     float low, high, x;
     PenAlarm expected;
   };
-  for (const Case c : {Case{true, true, 10, 20, 10, PenAlarm::None},   // equal to a limit
-                       Case{true, true, 10, 20, 20, PenAlarm::None},
-                       Case{true, true, 10, 20, 9.9f, PenAlarm::Low},
-                       Case{true, true, 10, 20, 20.1f, PenAlarm::High},
-                       Case{true, true, 30, 20, 25, PenAlarm::Low},    // both apply: Lo wins
-                       Case{false, true, 10, 20, 5, PenAlarm::None},
-                       Case{true, false, 10, 20, 50, PenAlarm::None}}) {
+  for (const Case c :
+       {Case{true, true, 10, 20, 10, PenAlarm::None},  // equal to a limit
+        Case{true, true, 10, 20, 20, PenAlarm::None}, Case{true, true, 10, 20, 9.9f, PenAlarm::Low},
+        Case{true, true, 10, 20, 20.1f, PenAlarm::High},
+        Case{true, true, 30, 20, 25, PenAlarm::Low},  // both apply: Lo wins
+        Case{false, true, 10, 20, 5, PenAlarm::None},
+        Case{true, false, 10, 20, 50, PenAlarm::None}}) {
     pen.AlarmLowOn = c.lowOn;
     pen.AlarmHighOn = c.highOn;
     pen.AlarmLow = c.low;

@@ -14,8 +14,8 @@ namespace {
 
 // A recorder whose file stops taking writes, then takes them again: one report per episode.
 TEST(RecordingWatch, OneReportPerFailureEpisode) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("qg_watch_" + std::to_string(::getpid()) + ".hst");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("qg_watch_" + std::to_string(::getpid()) + ".hst");
   devices::DeviceList devices;
   history::HistoryList list;
   history::HIST_ID id;
