@@ -439,6 +439,79 @@ void HarrowmeterModel::Tick() {
   nextTickSim_ += interval;
 }
 
+bool HarrowmeterModel::SkipTicks(std::uint64_t at, std::uint64_t target) {
+  // An advance of days at a tenth of a second would otherwise take millions of ticks, each under
+  // the lock the line waits on. Ticks that store nothing, and ticks whose words the rest of this
+  // advance overwrites in a memory that wraps, change only counts: those are counted here. The
+  // last tick due, and every tick a stop could fall on, still run one by one.
+  const std::uint64_t interval = IntervalMs();
+  if (interval == 0 || !Acquirable()) return false;
+  std::uint64_t due = (target - at) / interval + 1;  // ticks at or before the target
+  if (StopMode() == hm::kStopAfterCount) {
+    const std::uint64_t count = hm::JoinCount32(regs_[reg::kProgrammedCountHigh], regs_[reg::kProgrammedCountLow]);
+    if (count <= runTicks_ + 1) return false;
+    due = std::min(due, count - runTicks_);
+  }
+  if (StopMode() == hm::kStopAtTime) {
+    if (const auto stop = ProgrammedTimeMs(reg::kStopSecMin)) {
+      const std::int64_t sim = *stop - clockBaseMs_;
+      if (sim <= static_cast<std::int64_t>(at)) return false;
+      due = std::min(due, (static_cast<std::uint64_t>(sim) - at) / interval);
+    }
+  }
+  if (due < 2) return false;
+
+  struct Channel {
+    int ch;
+    std::uint64_t countdown, multiplier;
+  };
+  std::vector<Channel> channels;
+  for (int ch = 0; ch < hm::kChannels; ++ch)
+    if (regs_[reg::ChannelSetup(ch)] & 0x80)
+      channels.push_back({ch, countdown_[ch], std::max<std::uint64_t>(1, regs_[reg::Multiplier(ch)])});
+  // The words channel `c` stores in the next n ticks, and its countdown after them.
+  const auto words = [](const Channel& c, std::uint64_t n) { return n < c.countdown ? 0 : 1 + (n - c.countdown) / c.multiplier; };
+  const auto after = [](const Channel& c, std::uint64_t n) {
+    return n < c.countdown ? c.countdown - n : c.multiplier - (n - c.countdown) % c.multiplier;
+  };
+
+  std::uint64_t skip = 0, stored = 0;
+  std::uint64_t quiet = due - 1;
+  for (const auto& c : channels) quiet = std::min(quiet, c.countdown - 1);
+  if (quiet > 0) {
+    skip = quiet;
+  } else if (Wrap() && !memory_.empty()) {
+    // The most ticks whose words the ticks left after them still cover, memory slot by slot.
+    const std::uint64_t cap = memory_.size();
+    const auto covered = [&](std::uint64_t k) {
+      std::uint64_t later = 0;
+      for (const auto& c : channels) {
+        const Channel moved{c.ch, after(c, k), c.multiplier};
+        later += words(moved, due - k);
+      }
+      return later >= cap;
+    };
+    std::uint64_t lo = 0, hi = due - 1;
+    while (lo < hi) {
+      const std::uint64_t mid = lo + (hi - lo + 1) / 2;
+      if (covered(mid))
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    if (lo > 0 && covered(lo)) skip = lo;
+  }
+  if (skip == 0) return false;
+  for (const auto& c : channels) {
+    stored += words(c, skip);
+    countdown_[c.ch] = static_cast<std::uint16_t>(after(c, skip));
+  }
+  totalWritten_ += stored;
+  runTicks_ += skip;
+  nextTickSim_ = at + skip * interval;
+  return true;
+}
+
 void HarrowmeterModel::AdvanceLocked(std::uint64_t ms) {
   const std::uint64_t target = simMs_ + ms;
   enum class Event { None, Start, Tick, Stop };
@@ -472,6 +545,7 @@ void HarrowmeterModel::AdvanceLocked(std::uint64_t ms) {
       }
     }
     if (what == Event::None || at > target) break;
+    if (what == Event::Tick && SkipTicks(at, target)) continue;
     simMs_ = at;
     switch (what) {
       case Event::Start: StartRun(); break;

@@ -111,6 +111,8 @@ class HarrowmeterModel final : public SlaveDevice {
   void StartRun();
   void EndRun(bool programmeDone);
   void Tick();
+  // Runs the ticks before tick `at` up to `target` that need not be run one by one; whether any.
+  bool SkipTicks(std::uint64_t at, std::uint64_t target);
   bool Store(std::uint16_t word);  // false: the memory is full and does not wrap
   void ResetMemory();
 

@@ -291,6 +291,67 @@ TEST_F(HmModelTest, SnapshotRestoresAModelThatGoesOnIdentically) {
   EXPECT_EQ(copy.Register(192), m.Register(192));
 }
 
+// One long advance counts the ticks it need not run (found by fuzzing: "advance" of 100 days
+// at a tenth of a second held the model, and the line, for minutes); the memory, counts and
+// registers come out as from ticks run one by one.
+TEST(HmModelLongAdvance, EndsAsTickByTick) {
+  struct Case {
+    const char* name;
+    std::uint16_t loggingMode;  // wrap, stop after count
+    std::vector<std::pair<int, std::uint16_t>> channels;
+    std::uint32_t capacity, count;
+  };
+  const Case cases[] = {
+      {"wrap", 1, {{0, 1}, {2, 3}, {5, 7}, {7, 255}}, 50, 0},
+      {"wrap, stop after a count", 1 | (2 << 1), {{1, 2}, {3, 1}}, 64, 20000},
+      {"sparse until full", 0, {{4, 5}, {6, 200}}, 500, 0},
+      {"no channel", 1, {}, 10, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto make = [&] {
+      auto m = std::make_unique<HarrowmeterModel>(1, At(2024, 3, 20, 14, 30, 9), 1, c.capacity);
+      std::uint16_t e;
+      for (int ch = 0; ch < 8; ++ch) m->WriteRegister(hm::reg::ChannelSetup(ch), 0, e);
+      for (auto [ch, mult] : c.channels) {
+        m->WriteRegister(hm::reg::ChannelSetup(ch), 0x0080, e);
+        m->WriteRegister(hm::reg::Multiplier(ch), mult, e);
+      }
+      m->WriteRegister(hm::reg::kIntervalTenthsSec, PackBytes(1, 0), e);
+      m->WriteRegister(hm::reg::kProgrammedCountHigh, static_cast<std::uint16_t>(c.count >> 16), e);
+      m->WriteRegister(hm::reg::kProgrammedCountLow, static_cast<std::uint16_t>(c.count), e);
+      m->WriteRegister(hm::reg::kLoggingMode, c.loggingMode, e);
+      m->WriteRegister(hm::reg::kAcquisitionCommand, hm::kCommandStart, e);
+      return m;
+    };
+    auto once = make(), stepped = make();
+    constexpr std::uint64_t kHour = 3600000;
+    once->Advance(kHour);
+    for (std::uint64_t t = 0; t < kHour; t += 100) stepped->Advance(100);
+    EXPECT_EQ(once->TotalWritten(), stepped->TotalWritten());
+    EXPECT_EQ(once->Memory(), stepped->Memory());
+    EXPECT_EQ(once->Running(), stepped->Running());
+    const auto a = once->Snapshot(0), b = stepped->Snapshot(0);
+    EXPECT_EQ(a.countdowns, b.countdowns);
+    EXPECT_EQ(a.runTicks, b.runTicks);
+    EXPECT_EQ(a.msToNextTick, b.msToNextTick);
+    EXPECT_EQ(a.regs, b.regs);
+  }
+}
+
+TEST(HmModelLongAdvance, AHundredDaysAtATenthOfASecond) {
+  HarrowmeterModel m(1, At(2024, 3, 20, 14, 30, 9), 1, 32768);
+  std::uint16_t e;
+  m.WriteRegister(hm::reg::kIntervalTenthsSec, PackBytes(1, 0), e);
+  m.WriteRegister(hm::reg::kLoggingMode, 1, e);
+  m.WriteRegister(hm::reg::kAcquisitionCommand, hm::kCommandStart, e);  // the first tick
+  constexpr std::uint64_t kDays = 100ull * 86400000;
+  m.Advance(kDays);
+  // Four channels out of the box, multiplier 1.
+  EXPECT_EQ(m.TotalWritten(), 4 * (kDays / 100 + 1));
+  EXPECT_EQ(m.Memory().size(), 32768u);
+}
+
 TEST_F(HmModelTest, PacedByRealTimeTimesTheSpeed) {
   platform::FakeClock clock;
   clock.SetAutoStepMs(0);
