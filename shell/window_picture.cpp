@@ -121,15 +121,21 @@ void DrawOther(Painting& c, QWidget& w, const QRectF& r) {
   c.painter.drawImage(r, image);
 }
 
-void PaintTree(Painting& c, QWidget& w, QColor ground) {
+// `clip`: what the ancestors leave visible, in root pixels; a widget shows nothing outside it,
+// as on screen.
+void PaintTree(Painting& c, QWidget& w, QColor ground, const QRectF& clip) {
   if (&w != &c.root && !w.isVisibleTo(&c.root)) return;
   const QRectF r(QPointF(w.mapTo(&c.root, QPoint(0, 0))), QSizeF(w.size()));
+  const QRectF shown = clip.intersected(r);
+  if (shown.isEmpty()) return;
   QPainter& p = c.painter;
   if (auto* chart = qobject_cast<widgets::Chart*>(&w)) {
     // The chart lays itself out for the device's resolution; drawn in units of that
     // resolution and then scaled with the window, its texts keep their size beside the
     // window's own.
     p.save();
+    p.setTransform(c.toDevice);
+    p.setClipRect(shown, Qt::IntersectClip);
     QTransform t = c.toDevice;
     t.scale(1.0 / c.deviceScale, 1.0 / c.deviceScale);
     p.setTransform(t);
@@ -139,6 +145,7 @@ void PaintTree(Painting& c, QWidget& w, QColor ground) {
   }
   p.save();
   p.setTransform(c.toDevice);
+  p.setClipRect(shown, Qt::IntersectClip);
   // A style sheet's background comes to the widget's palette when it is polished.
   const bool styledGround = w.styleSheet().contains(QLatin1String("background"));
   if (&w == &c.root || w.autoFillBackground() || styledGround) {
@@ -158,7 +165,7 @@ void PaintTree(Painting& c, QWidget& w, QColor ground) {
   }
   p.restore();
   for (QWidget* child : children)
-    if (!child->isWindow()) PaintTree(c, *child, ground);
+    if (!child->isWindow()) PaintTree(c, *child, ground, shown);
 }
 
 }  // namespace
@@ -173,7 +180,8 @@ void PaintWindowPicture(QPainter& painter, QWidget& window, const QRectF& page) 
   const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
   Painting c{painter, window, toDevice, std::max(dpi, 1) / 96.0};
   painter.save();
-  PaintTree(c, window, window.palette().color(window.backgroundRole()));
+  PaintTree(c, window, window.palette().color(window.backgroundRole()),
+            QRectF(QPointF(0, 0), QSizeF(window.size())));
   painter.restore();
 }
 
