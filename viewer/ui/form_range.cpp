@@ -119,6 +119,11 @@ RangeFields TFormRange::Fields() const {
 }
 
 bool TFormRange::ButtonOKClick() {
+  if (!chart_) {
+    // No graph behind the dialog: nothing to change, nothing to complain about.
+    accept();
+    return true;
+  }
   const RangeParse p = ParseRange(Fields());
   if (p.inverted) {
     program_.Messages().Message(texts_.inverted);
@@ -135,7 +140,7 @@ bool TFormRange::ButtonOKClick() {
     reject();
     return false;
   }
-  if (chart_) {
+  {
     const auto apply = [](widgets::ChartAxis& axis, Span s) {
       axis.setAutomatic(false);
       if (MaximumFirst(axis.maximum(), s.lo)) {

@@ -37,8 +37,8 @@ using testing::kSecond;
 
 class ViewerWindows : public ::testing::Test, public shell::testing::WindowFixture {
  protected:
-  shell::TFormMain& StartMain() {
-    shell::TFormMain& main = Start();
+  shell::TFormMain& StartMain(const std::string& argument = {}) {
+    shell::TFormMain& main = Start(argument);
     graphs = main.FileGraphs();
     graphs->askTitle = [this](const std::string& prompt) {
       prompts.push_back(prompt);
@@ -320,11 +320,44 @@ TEST_F(ViewerWindows, SaveAndExport) {
   ASSERT_TRUE(back.data);
   EXPECT_EQ(back.data->Counts[3], 25u);
   EXPECT_EQ(back.data->Values[3], d.Values[3]);
+  EXPECT_TRUE(back.data->Times[3].SharesWith(back.data->Times[0]));  // one column of times
 
   saveAs = (dir.Path() / "texto").string();
   graphs->ItemExportClick();
   EXPECT_EQ(proposedNames.back(), (dir.Path() / "salvar.txt").string());
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "texto.txt"));
+}
+
+TEST_F(ViewerWindows, HistoryFileNamedOnTheCommandLine) {
+  const std::string path = Write("inicio.hst", DataSet({0}, 5, At(2002, 3, 1, 10, 0, 0)));
+  StartMain(path);
+  ASSERT_EQ(graphs->Files().size(), 1u);
+  EXPECT_EQ(graphs->Files().front()->windowTitle().toStdString(), path);
+  EXPECT_EQ(messages.Count(), 0u);
+
+  StartMain((dir.Path() / "falta.hst").string());
+  EXPECT_TRUE(graphs->Files().empty());
+  EXPECT_EQ(messages.Count(), 1u);
+}
+
+TEST_F(ViewerWindows, ZoomRangeWithTheListActiveChangesNothing) {
+  StartMain();
+  TFormFile* f = Open("lista.hst", DataSet({0}, 10, At(2002, 3, 1, 10, 0, 0), 60.0));
+  ASSERT_NE(f, nullptr);
+  Activate(f);
+  graphs->ItemListClick();
+  ASSERT_TRUE(graphs->ListActive());
+  TFormRange* range = main->FormRange();
+  range->Prepare(nullptr, kFileGraphDigits);
+  range->Field(1)->setText("10:03:00");
+  const double before = f->ChartFile()->bottomAxis().minimum();
+  EXPECT_TRUE(range->ButtonOKClick());
+  EXPECT_EQ(f->ChartFile()->bottomAxis().minimum(), before);
+  graphs->ItemMergeGraphicClick();
+  EXPECT_EQ(messages.Texts().back(),
+            "Devem haver 2 gráficos de arquivo abertos para executar a Sobreposição!");
+  graphs->ItemSaveClick(false);
+  EXPECT_EQ(messages.Texts().back(), "Selecione um gráfico de arquivo ou coleta!");
 }
 
 // A Harrowmeter of the simulator behind COM1, with a short continuous programme stored.
