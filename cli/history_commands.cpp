@@ -157,9 +157,8 @@ int CmdExport(const Args& args, std::ostream& out, std::ostream& err) {
 namespace {
 
 // A cell's value: raw / 10^d as the export prints it, without the padding.
-std::string_view CsvValue(std::int32_t raw, int decimals, char* cell) {
-  h::FormatRawValue(raw, decimals, cell);
-  std::string_view s(cell, 9);
+std::string_view CsvValue(h::SampleLines& lines, std::int32_t raw, int decimals, char* cell) {
+  std::string_view s(lines.Value(raw, decimals, cell), 9);
   s.remove_prefix(s.find_first_not_of(' '));
   s.remove_suffix(1);
   return s;
@@ -239,6 +238,7 @@ int CmdCsv(const Args& args, std::ostream& out, std::ostream& err) {
   std::vector<std::uint8_t> chunk(kChunkRecords * h::kRecordSize);
   char cell[16];
   char time[32];
+  h::SampleLines lines;
   while (!used.empty()) {
     const std::size_t got = reader.Next(chunk.data(), kChunkRecords);
     if (got == 0) break;
@@ -248,7 +248,8 @@ int CmdCsv(const Args& args, std::ostream& out, std::ostream& err) {
       for (int k : used) {
         pending += ',';
         const std::int16_t raw = h::RecordRaw(rec, k);
-        if (raw != h::kNoValueRaw) pending += CsvValue(raw, reader.Blocks()[k].DecimalPoint, cell);
+        if (raw != h::kNoValueRaw)
+          pending += CsvValue(lines, raw, reader.Blocks()[k].DecimalPoint, cell);
       }
       pending += "\r\n";
     }

@@ -189,30 +189,89 @@ std::string FullPath(const std::string& fileName) {
 
 }  // namespace
 
-std::size_t FormatSampleLine(std::uint64_t index, platform::DateTime time,
-                             const std::int32_t* raw, const int* decimals, char* out) {
-  const auto t = SafeDecode(time);
+const char* SampleLines::Value(std::int32_t raw, int decimals, char* scratch) {
+  if (decimals < 0 || decimals > 3 || raw < -32768 || raw > 32767) {
+    FormatRawValue(raw, decimals, scratch);
+    return scratch;
+  }
+  std::vector<char>& table = values_[static_cast<std::size_t>(decimals)];
+  if (table.empty()) {
+    table.resize(65536 * 9);
+    for (std::int32_t r = -32768; r <= 32767; ++r)
+      FormatRawValue(r, decimals, table.data() + static_cast<std::size_t>(r + 32768) * 9);
+  }
+  return table.data() + static_cast<std::size_t>(raw + 32768) * 9;
+}
+
+std::size_t SampleLines::Format(std::uint64_t index, platform::DateTime time,
+                                const std::int32_t* raw, const int* decimals, char* out) {
   char* p = PutNumber(out, index, 4);
   *p++ = ' ';
-  p = PutNumber(p, static_cast<std::uint64_t>(t.day), 2);
-  *p++ = '/';
-  p = PutNumber(p, static_cast<std::uint64_t>(t.month), 2);
-  *p++ = '/';
-  p = PutNumber(p, static_cast<std::uint64_t>(t.year), 4);
-  *p++ = ' ';
-  p = PutNumber(p, static_cast<std::uint64_t>(t.hour), 2);
+  int hour = 0, minute = 0, second = 0, tenths = 0;
+  if (DateTimeInRange(time)) {
+    // The split of the date-time's own decoder: whole days, then milliseconds rounded.
+    double days = std::floor(time);
+    auto ms = std::llround((time - days) * 86400000.0);
+    if (ms >= 86400000) {
+      days += 1;
+      ms -= 86400000;
+    }
+    if (days != day_) {
+      const auto t = SafeDecode(days);
+      char* d = date_;
+      d = PutNumber(d, static_cast<std::uint64_t>(t.day), 2);
+      *d++ = '/';
+      d = PutNumber(d, static_cast<std::uint64_t>(t.month), 2);
+      *d++ = '/';
+      d = PutNumber(d, static_cast<std::uint64_t>(t.year), 4);
+      *d++ = ' ';
+      day_ = days;
+    }
+    std::memcpy(p, date_, 11);
+    p += 11;
+    tenths = static_cast<int>(ms % 1000 / 100);
+    ms /= 1000;
+    second = static_cast<int>(ms % 60);
+    minute = static_cast<int>(ms / 60 % 60);
+    hour = static_cast<int>(ms / 3600);
+  } else {
+    const auto t = SafeDecode(time);
+    p = PutNumber(p, static_cast<std::uint64_t>(t.day), 2);
+    *p++ = '/';
+    p = PutNumber(p, static_cast<std::uint64_t>(t.month), 2);
+    *p++ = '/';
+    p = PutNumber(p, static_cast<std::uint64_t>(t.year), 4);
+    *p++ = ' ';
+    hour = t.hour;
+    minute = t.minute;
+    second = t.second;
+    tenths = t.millisecond / 100;
+  }
+  const auto two = [&p](int v) {
+    *p++ = static_cast<char>('0' + v / 10);
+    *p++ = static_cast<char>('0' + v % 10);
+  };
+  two(hour);
   *p++ = ':';
-  p = PutNumber(p, static_cast<std::uint64_t>(t.minute), 2);
+  two(minute);
   *p++ = ':';
-  p = PutNumber(p, static_cast<std::uint64_t>(t.second), 2);
+  two(second);
   *p++ = '.';
-  p = PutNumber(p, static_cast<std::uint64_t>(t.millisecond / 100), 1);
+  *p++ = static_cast<char>('0' + tenths);
   *p++ = ' ';
+  char scratch[16];
   for (int k = 0; k < kChannels; ++k, p += 9) {
-    if (raw[k] == kNoSample)
-      std::memset(p, ' ', 9);
-    else
-      FormatRawValue(raw[k], decimals[k], p);
+    if (raw[k] == kNoSample) {
+      std::memcpy(p, "         ", 9);
+    } else if (decimals[k] >= 0 && decimals[k] <= 3 && raw[k] >= -32768 && raw[k] <= 32767 &&
+               !values_[static_cast<std::size_t>(decimals[k])].empty()) {
+      std::memcpy(p,
+                  values_[static_cast<std::size_t>(decimals[k])].data() +
+                      static_cast<std::size_t>(raw[k] + 32768) * 9,
+                  9);
+    } else {
+      std::memcpy(p, Value(raw[k], decimals[k], scratch), 9);
+    }
   }
   *p++ = '\r';
   *p++ = '\n';
@@ -244,6 +303,7 @@ bool ExportGraph(const std::string& fileName, const devices::CDevice& data,
   }
   char line[kSampleLineMax];
   std::int32_t raw[kChannels];
+  SampleLines lines;
   for (std::size_t i = 0; i < n && out.Ok(); ++i) {
     for (int k = 0; k < kChannels; ++k) {
       const bool has = values[k] && i < values[k]->size();
@@ -254,7 +314,7 @@ bool ExportGraph(const std::string& fileName, const devices::CDevice& data,
                    : static_cast<std::int32_t>(std::clamp(std::round(scaled), -32768.0, 32767.0));
     }
     const std::size_t len =
-        FormatSampleLine(i, refHasTimes ? data.Times[ref][i] : 0.0, raw, decimals, line);
+        lines.Format(i, refHasTimes ? data.Times[ref][i] : 0.0, raw, decimals, line);
     out.Add(std::string_view(line, len));
   }
   const bool ok = out.Flush();
@@ -300,19 +360,23 @@ bool ExportHistoryFile(const std::string& historyFile, const std::string& fileNa
 
   platform::FileReplacement output;
   if (!output.Begin(fileName, error)) return false;
-  std::string pending = HeaderText(head, FullPath(fileName), TagHeaderLine(head, sixteen, texts),
-                                   DashLine(sixteen, texts), texts);
+  if (!output.Write(HeaderText(head, FullPath(fileName), TagHeaderLine(head, sixteen, texts),
+                                DashLine(sixteen, texts), texts),
+                     error))
+    return false;
+  // A piece of records read, its lines formatted in place, written in one call.
   constexpr std::size_t kChunkRecords = 4096;
   std::vector<std::uint8_t> chunk(kChunkRecords * kRecordSize);
-  pending.reserve(kChunkRecords * kSampleLineMax);
+  std::vector<char> text(kChunkRecords * kSampleLineMax);
   std::int32_t raw[kChannels];
-  char line[kSampleLineMax];
+  SampleLines lines;
   std::uint64_t i = 0;
   // Only a present channel's slots are values; a channel without samples is blank throughout.
   for (int k = 0; k < kChannels; ++k) raw[k] = kNoSample;
   while (firstPresent >= 0 && i < n) {
     const std::size_t got = reader.Next(chunk.data(), kChunkRecords);
     if (got == 0) break;
+    char* p = text.data();
     for (std::size_t j = 0; j < got; ++j, ++i) {
       const std::uint8_t* rec = chunk.data() + j * kRecordSize;
       for (int k = 0; k < kChannels; ++k) {
@@ -320,17 +384,17 @@ bool ExportHistoryFile(const std::string& historyFile, const std::string& fileNa
         const std::int16_t r = RecordRaw(rec, k);
         raw[k] = r == kNoValueRaw ? kNoSample : r;
       }
-      const std::size_t len = FormatSampleLine(i, RecordTime(rec), raw, decimals, line);
-      pending.append(line, len);
+      p += lines.Format(i, RecordTime(rec), raw, decimals, p);
     }
-    if (!output.Write(pending, error)) return false;
-    pending.clear();
+    if (!output.Write(std::string_view(text.data(), static_cast<std::size_t>(p - text.data())),
+                      error))
+      return false;
   }
   if (reader.Failed()) {
     error = reader.Message();
     return false;
   }
-  return output.Write(pending, error) && output.Commit(error);
+  return output.Commit(error);
 }
 
 }  // namespace qg::history

@@ -1,10 +1,12 @@
 #pragma once
 // The text export of a file graph's data set: header lines, the tag header, a dash line and a
 // line per sample, Windows-1252 with CR LF.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "devices/device.h"
 #include "history/history_reader.h"
@@ -28,10 +30,24 @@ void FormatRawValue(std::int32_t raw, int decimals, char* out);
 inline constexpr std::int32_t kNoSample = INT32_MIN;
 // The longest sample line, with its CR LF.
 inline constexpr std::size_t kSampleLineMax = 256;
-// The sample line of sample `index` (0-based) at `time` with the raw value of each of the 16
-// channels and its decimal point; its length. `out` holds kSampleLineMax bytes.
-std::size_t FormatSampleLine(std::uint64_t index, platform::DateTime time,
-                             const std::int32_t* raw, const int* decimals, char* out);
+// Formats sample lines, millions of them: every 16-bit value's text of a decimal position is
+// made once (at the first line that needs it) and copied after that, and the date's text is
+// made once a day.
+class SampleLines {
+ public:
+  // The sample line of sample `index` (0-based) at `time` with the raw value of each of the 16
+  // channels and its decimal point; its length. `out` holds kSampleLineMax bytes.
+  std::size_t Format(std::uint64_t index, platform::DateTime time, const std::int32_t* raw,
+                     const int* decimals, char* out);
+  // The 9 characters of FormatRawValue(raw, decimals); `scratch` (9 bytes) serves the rare
+  // positions above 3.
+  const char* Value(std::int32_t raw, int decimals, char* scratch);
+
+ private:
+  std::array<std::vector<char>, 4> values_;  // by decimal position, 65,536 × 9 characters
+  double day_ = -1.0;
+  char date_[16] = {};  // "dd/mm/yyyy " of day_
+};
 
 // Whether a window of this data set would show sixteen channel panels: any of 9-16 has samples.
 bool ShowsSixteenChannels(const devices::CDevice& data);

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <sstream>
+
+#include "cli/commands.h"
 #include "history/export.h"
 #include "history/history.h"
 
@@ -61,6 +65,9 @@ struct BenchFile {
     std::filesystem::remove(path);
     std::filesystem::remove(path + ".txt");
     std::filesystem::remove(path + ".saved.hst");
+    std::filesystem::remove(path + ".streamed.txt");
+    std::filesystem::remove(path + ".csv");
+    std::filesystem::remove(path + ".plain");
   }
 };
 
@@ -128,5 +135,69 @@ void BM_SaveGraph(benchmark::State& state) {
     if (!h::SaveGraph(out, *r.data)) state.SkipWithError("save failed");
 }
 BENCHMARK(BM_SaveGraph)->Unit(benchmark::kMillisecond);
+
+// The floor of any conversion: the history's bytes read in large pieces and `outBytes` bytes
+// written, through the same system calls a converter makes.
+void PlainReadWrite(const std::string& path, std::uintmax_t outBytes) {
+  std::vector<char> buf(1 << 20, 'x');
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  while (::read(in, buf.data(), buf.size()) > 0) benchmark::DoNotOptimize(buf.data());
+  ::close(in);
+  const std::string outPath = path + ".plain";
+  const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  for (std::uintmax_t left = outBytes; left > 0;) {
+    const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, buf.size()));
+    if (::write(out, buf.data(), n) <= 0) break;
+    left -= n;
+  }
+  ::fsync(out);
+  ::close(out);
+}
+
+// quillgraph-cli export as it streams, and its floor of the same bytes in and out.
+void BM_StreamedExport(benchmark::State& state) {
+  const std::string out = File().path + ".streamed.txt";
+  std::string error;
+  for (auto _ : state)
+    if (!h::ExportHistoryFile(File().path, out, true, {}, error)) state.SkipWithError(error.c_str());
+  state.SetBytesProcessed(static_cast<std::int64_t>(
+      state.iterations() * (std::filesystem::file_size(File().path) + std::filesystem::file_size(out))));
+  state.counters["out_MB"] = static_cast<double>(std::filesystem::file_size(out)) / 1048576.0;
+  state.counters["peak_rss_MB"] = PeakMb();
+}
+BENCHMARK(BM_StreamedExport)->Unit(benchmark::kMillisecond);
+
+void BM_PlainReadWriteOfTheExport(benchmark::State& state) {
+  const std::string out = File().path + ".streamed.txt";
+  std::string error;
+  if (!std::filesystem::exists(out)) h::ExportHistoryFile(File().path, out, true, {}, error);
+  const auto outBytes = std::filesystem::file_size(out);
+  for (auto _ : state) PlainReadWrite(File().path, outBytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(
+      state.iterations() * (std::filesystem::file_size(File().path) + outBytes)));
+}
+BENCHMARK(BM_PlainReadWriteOfTheExport)->Unit(benchmark::kMillisecond);
+
+void BM_StreamedCsv(benchmark::State& state) {
+  const std::string out = File().path + ".csv";
+  for (auto _ : state) {
+    std::ostringstream o, e;
+    if (qg::cli::RunCli({"csv", File().path, out}, o, e) != 0) state.SkipWithError("csv failed");
+  }
+  state.counters["out_MB"] = static_cast<double>(std::filesystem::file_size(out)) / 1048576.0;
+  state.counters["peak_rss_MB"] = PeakMb();
+}
+BENCHMARK(BM_StreamedCsv)->Unit(benchmark::kMillisecond);
+
+void BM_PlainReadWriteOfTheCsv(benchmark::State& state) {
+  const std::string out = File().path + ".csv";
+  if (!std::filesystem::exists(out)) {
+    std::ostringstream o, e;
+    qg::cli::RunCli({"csv", File().path, out}, o, e);
+  }
+  const auto outBytes = std::filesystem::file_size(out);
+  for (auto _ : state) PlainReadWrite(File().path, outBytes);
+}
+BENCHMARK(BM_PlainReadWriteOfTheCsv)->Unit(benchmark::kMillisecond);
 
 }  // namespace
