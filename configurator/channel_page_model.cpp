@@ -20,8 +20,8 @@ constexpr int kIndicationHigh = 9999;
 // A typed value beyond 16 bits is kept at the nearest end rather than wrapped, so that the send
 // refuses it instead of writing some other number.
 std::int16_t Saturate(std::int64_t v) {
-  return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int16_t>::min(),
-                                                            std::numeric_limits<std::int16_t>::max()));
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
 // Channels 1, 3, 5 and 7 read differentially with the next one for thermocouples and 0-50 mV.
@@ -30,8 +30,9 @@ bool HasPartner(int ch) { return ch % 2 == 0 && ch + 1 < kChannels; }
 
 }  // namespace
 
-ChannelPageModel::ChannelPageModel(harrowmeter::HarrowmeterConfig& cfg, const MessageTable& messages,
-                                   platform::MessageService& boxes, std::function<void()> markDirty)
+ChannelPageModel::ChannelPageModel(harrowmeter::HarrowmeterConfig& cfg,
+                                   const MessageTable& messages, platform::MessageService& boxes,
+                                   std::function<void()> markDirty)
     : cfg_(cfg), messages_(messages), boxes_(boxes), markDirty_(std::move(markDirty)) {}
 
 std::int32_t ChannelPageModel::CelsiusToFahrenheit(std::int32_t c, bool tenths) {
@@ -86,7 +87,8 @@ ChannelView ChannelPageModel::View() const {
     AlarmView& al = v.alarms[a];
     al.low = (kind & 1) != 0;
     al.high = (kind & 2) != 0;
-    al.setPoint = harrowmeter::FormatChannelNumber(a == 0 ? cfg_.SetPoint1[c] : cfg_.SetPoint2[c], code, dp);
+    al.setPoint =
+        harrowmeter::FormatChannelNumber(a == 0 ? cfg_.SetPoint1[c] : cfg_.SetPoint2[c], code, dp);
     al.setPointEnabled = kind != 0;
     al.relay1 = (relays & 1) != 0;
     al.relay2 = (relays & 2) != 0;
@@ -210,10 +212,14 @@ void ChannelPageModel::SelectRelayMode(int relay, int mode) {
 std::int16_t& ChannelPageModel::Field(NumberField field) {
   const int c = channel_;
   switch (field) {
-    case NumberField::ScaleLo: return cfg_.ScaleLo[c];
-    case NumberField::ScaleHi: return cfg_.ScaleHi[c];
-    case NumberField::SetPoint1: return cfg_.SetPoint1[c];
-    case NumberField::SetPoint2: break;
+    case NumberField::ScaleLo:
+      return cfg_.ScaleLo[c];
+    case NumberField::ScaleHi:
+      return cfg_.ScaleHi[c];
+    case NumberField::SetPoint1:
+      return cfg_.SetPoint1[c];
+    case NumberField::SetPoint2:
+      break;
   }
   return cfg_.SetPoint2[c];
 }
@@ -222,25 +228,31 @@ bool ChannelPageModel::IndicationChecked(NumberField field) const {
   const int c = channel_;
   switch (field) {
     case NumberField::ScaleLo:
-    case NumberField::ScaleHi: return harrowmeter::IsLinearType(cfg_.InputType[c]);
-    case NumberField::SetPoint1: return cfg_.Alarm1Type[c] != 0;
-    case NumberField::SetPoint2: break;
+    case NumberField::ScaleHi:
+      return harrowmeter::IsLinearType(cfg_.InputType[c]);
+    case NumberField::SetPoint1:
+      return cfg_.Alarm1Type[c] != 0;
+    case NumberField::SetPoint2:
+      break;
   }
   return cfg_.Alarm2Type[c] != 0;
 }
 
 void ChannelPageModel::CheckIndication(std::int32_t value) {
   if (value < kIndicationLow)
-    boxes_.Show(platform::BoxKind::Message, {}, messages_[kSlotBelowIndication], platform::Buttons::Ok);
+    boxes_.Show(platform::BoxKind::Message, {}, messages_[kSlotBelowIndication],
+                platform::Buttons::Ok);
   else if (value > kIndicationHigh)
-    boxes_.Show(platform::BoxKind::Message, {}, messages_[kSlotAboveIndication], platform::Buttons::Ok);
+    boxes_.Show(platform::BoxKind::Message, {}, messages_[kSlotAboveIndication],
+                platform::Buttons::Ok);
 }
 
 bool ChannelPageModel::EditNumber(NumberField field, std::string_view text) {
   const int c = channel_;
   const auto value = harrowmeter::ReadChannelNumber(text, cfg_.InputType[c], cfg_.DecimalPoint[c]);
   if (!value) {
-    boxes_.Show(platform::BoxKind::Message, {}, platform::ConversionErrorText(text), platform::Buttons::Ok);
+    boxes_.Show(platform::BoxKind::Message, {}, platform::ConversionErrorText(text),
+                platform::Buttons::Ok);
     return false;
   }
   if (IndicationChecked(field)) CheckIndication(*value);

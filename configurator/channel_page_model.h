@@ -29,9 +29,9 @@ struct AlarmView {
 struct ChannelView {
   int channel = 0;  // 0..7
   std::string title;
-  std::array<bool, harrowmeter::kChannels> enabled{};        // CheckHabCh checked
+  std::array<bool, harrowmeter::kChannels> enabled{};  // CheckHabCh checked
   std::array<std::string, harrowmeter::kChannels> enabledCaption;
-  std::array<bool, harrowmeter::kChannels> selectable{};     // RadioSelCh items and CheckHabCh boxes
+  std::array<bool, harrowmeter::kChannels> selectable{};  // RadioSelCh items and CheckHabCh boxes
   std::array<std::string, harrowmeter::kChannels> tags;
   std::vector<std::string> inputTypes;  // 20 texts, in the channel's unit
   int inputType = 0;

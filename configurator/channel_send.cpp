@@ -49,15 +49,16 @@ template <std::size_t M>
 void AddText(std::vector<WriteStep>& steps, const std::array<char, M>& field, std::uint16_t first,
              const std::string& what, int group) {
   constexpr std::size_t N = M - 1;
-  const auto words = harrowmeter::EncodeText(std::string_view(field.data(), strnlen(field.data(), N)),
-                                             N / 2);
+  const auto words =
+      harrowmeter::EncodeText(std::string_view(field.data(), strnlen(field.data(), N)), N / 2);
   for (std::size_t k = 0; k < words.size(); ++k)
     steps.push_back({static_cast<std::uint16_t>(first + k), words[k], what, true, 1, group});
 }
 
 }  // namespace
 
-std::vector<WriteStep> ChannelWriteSteps(const HarrowmeterConfig& cfg, const MessageTable& messages) {
+std::vector<WriteStep> ChannelWriteSteps(const HarrowmeterConfig& cfg,
+                                         const MessageTable& messages) {
   std::vector<WriteStep> steps;
   const auto u16 = [](int v) { return static_cast<std::uint16_t>(v); };
   for (int i = 0; i < kChannels; ++i)

@@ -63,7 +63,8 @@ std::filesystem::path Configurator::HelpFile() const {
     if (dir.empty()) continue;
     const auto candidate = dir / "help" / kHelpFileName;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec)) return std::filesystem::absolute(candidate, ec);
+    if (std::filesystem::is_regular_file(candidate, ec))
+      return std::filesystem::absolute(candidate, ec);
   }
   return {};
 }

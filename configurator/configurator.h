@@ -35,7 +35,8 @@ struct ConfiguratorPaths {
 
 class Configurator {
  public:
-  Configurator(ConfiguratorPaths paths, platform::MessageService& boxes, const platform::Clock& clock);
+  Configurator(ConfiguratorPaths paths, platform::MessageService& boxes,
+               const platform::Clock& clock);
   Configurator(const Configurator&) = delete;
   Configurator& operator=(const Configurator&) = delete;
 
@@ -69,9 +70,9 @@ class Configurator {
   const std::string& ApplicationTitle() const { return lines_[kLineApplicationTitle]; }
 
   // A box of each kind the program shows, with its caption from the message table.
-  void Warning(const std::string& text);                   // "Atenção", OK
+  void Warning(const std::string& text);                    // "Atenção", OK
   platform::Answer WriteErrorBox(const std::string& text);  // "Erro na escrita", Abort/Retry/Ignore
-  void Plain(const std::string& text);                     // the application title, OK
+  void Plain(const std::string& text);                      // the application title, OK
 
  private:
   ConfiguratorPaths paths_;

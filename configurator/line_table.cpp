@@ -10,39 +10,98 @@ namespace {
 
 // Lines 0..91: the captions of the main window (lines 2, 15, 16 and 89 also fill message slots).
 constexpr std::string_view kWindowLines[] = {
-    "Canais", "Aquisições", "Comunicação", "Diagnóstico",                    // 0..3
-    "Título", "Tipo de Entrada",                                             // 4, 5
-    "Seleção de Canal",                                                      // 6
-    "Canal 1", "Canal 2", "Canal 3", "Canal 4",                              // 7..10
-    "Canal 5", "Canal 6", "Canal 7", "Canal 8",                              // 11..14
-    "Inativo", "Ativo",                                                      // 15, 16
-    "Relé 1", "Relé 2", "Alarme", "Saída Digital",                           // 17..20
-    "Unidade de Engenharia", "Decimal", "Escala", "Inferior", "Superior",    // 21..25
-    "Modo de Leitura", "Normal", "Diferencial",                              // 26..28
-    "Alarme 1", "Alarme 2",                                                  // 29, 30
-    "Baixo", "Alto", "Set Point", "Relé 1", "Relé 2",                        // 31..35
-    "&OK", "&Cancelar", "&Aplicar", "A&juda",                                // 36..39
-    "Início das Aquisições", "Em", "Pelo acionamento da entrada digital",    // 40..42
-    "Por comando serial", "&Iniciar Agora",                                  // 43, 44
-    "Dia", "Mês", "Ano",                                                     // 45..47
-    "Hora", "Min", "Seg",                                                    // 48..50
-    "Final das Aquisições", "Em", "Parar após",                              // 51..53
-    "Não parar (sobreescreve aquisições antigas)", "Memória cheia",          // 54, 55
-    "Pela desativação da entrada digital", "&Parar Agora",                   // 56, 57
-    "Intervalo Base", "Déc", "Multiplicador de Intervalo",                   // 58..60
-    "Data/Hora Atual:", "Memória Disponível:", "Aquisições Programadas:",    // 61..63
-    "Intervalos Programados:", "Tempo Previsto:", "Intervalos Base",         // 64..66
-    "Parâmetros do Host (PC)",                                               // 67
-    "Baud Rate",                                                             // 68
-    "Porta", "&Conectar", "Operação em Rede",                                // 69..71
-    "Endereço",                                                              // 72
-    "&Modificar", "&Ler", "Busca Automática", "&Procurar",                   // 73..76
-    "Status do Harrowmeter", "N# Aquisições", "Tag", "Valor", "Unidade",     // 77..81
-    "Alarme", "Status", "Filtro", "Offset", "N# Série", "Firmware",          // 82..87
-    "Alimentação",                                                           // 88
-    "Lendo a Configuração...    Aguarde.",                                   // 89
-    "Configurador Harrowmeter",                                              // 90
-    "Configurador Harrowmeter V1.22",                                        // 91
+    "Canais",                                       // 0
+    "Aquisições",                                   // 1
+    "Comunicação",                                  // 2
+    "Diagnóstico",                                  // 3
+    "Título",                                       // 4
+    "Tipo de Entrada",                              // 5
+    "Seleção de Canal",                             // 6
+    "Canal 1",                                      // 7
+    "Canal 2",                                      // 8
+    "Canal 3",                                      // 9
+    "Canal 4",                                      // 10
+    "Canal 5",                                      // 11
+    "Canal 6",                                      // 12
+    "Canal 7",                                      // 13
+    "Canal 8",                                      // 14
+    "Inativo",                                      // 15
+    "Ativo",                                        // 16
+    "Relé 1",                                       // 17
+    "Relé 2",                                       // 18
+    "Alarme",                                       // 19
+    "Saída Digital",                                // 20
+    "Unidade de Engenharia",                        // 21
+    "Decimal",                                      // 22
+    "Escala",                                       // 23
+    "Inferior",                                     // 24
+    "Superior",                                     // 25
+    "Modo de Leitura",                              // 26
+    "Normal",                                       // 27
+    "Diferencial",                                  // 28
+    "Alarme 1",                                     // 29
+    "Alarme 2",                                     // 30
+    "Baixo",                                        // 31
+    "Alto",                                         // 32
+    "Set Point",                                    // 33
+    "Relé 1",                                       // 34
+    "Relé 2",                                       // 35
+    "&OK",                                          // 36
+    "&Cancelar",                                    // 37
+    "&Aplicar",                                     // 38
+    "A&juda",                                       // 39
+    "Início das Aquisições",                        // 40
+    "Em",                                           // 41
+    "Pelo acionamento da entrada digital",          // 42
+    "Por comando serial",                           // 43
+    "&Iniciar Agora",                               // 44
+    "Dia",                                          // 45
+    "Mês",                                          // 46
+    "Ano",                                          // 47
+    "Hora",                                         // 48
+    "Min",                                          // 49
+    "Seg",                                          // 50
+    "Final das Aquisições",                         // 51
+    "Em",                                           // 52
+    "Parar após",                                   // 53
+    "Não parar (sobreescreve aquisições antigas)",  // 54
+    "Memória cheia",                                // 55
+    "Pela desativação da entrada digital",          // 56
+    "&Parar Agora",                                 // 57
+    "Intervalo Base",                               // 58
+    "Déc",                                          // 59
+    "Multiplicador de Intervalo",                   // 60
+    "Data/Hora Atual:",                             // 61
+    "Memória Disponível:",                          // 62
+    "Aquisições Programadas:",                      // 63
+    "Intervalos Programados:",                      // 64
+    "Tempo Previsto:",                              // 65
+    "Intervalos Base",                              // 66
+    "Parâmetros do Host (PC)",                      // 67
+    "Baud Rate",                                    // 68
+    "Porta",                                        // 69
+    "&Conectar",                                    // 70
+    "Operação em Rede",                             // 71
+    "Endereço",                                     // 72
+    "&Modificar",                                   // 73
+    "&Ler",                                         // 74
+    "Busca Automática",                             // 75
+    "&Procurar",                                    // 76
+    "Status do Harrowmeter",                        // 77
+    "N# Aquisições",                                // 78
+    "Tag",                                          // 79
+    "Valor",                                        // 80
+    "Unidade",                                      // 81
+    "Alarme",                                       // 82
+    "Status",                                       // 83
+    "Filtro",                                       // 84
+    "Offset",                                       // 85
+    "N# Série",                                     // 86
+    "Firmware",                                     // 87
+    "Alimentação",                                  // 88
+    "Lendo a Configuração...    Aguarde.",          // 89
+    "Configurador Harrowmeter",                     // 90
+    "Configurador Harrowmeter V1.22",               // 91
 };
 static_assert(std::size(kWindowLines) == 92);
 

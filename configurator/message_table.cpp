@@ -10,7 +10,8 @@
 namespace qg::configurator {
 namespace {
 
-// Slots 44..82 and 95..154, 169..180 in order; the slots made from other tables are left empty here.
+// Slots 44..82 and 95..154, 169..180 in order; the slots made from other tables are left empty
+// here.
 constexpr std::string_view kSlots44To82[] = {
     "Erro na tentativa de conexão da porta serial! Tente conectar outra porta",
     "Erro na leitura da configuração! Execute a Busca Automática do Harrowmeter!",
@@ -33,8 +34,23 @@ constexpr std::string_view kSlots44To82[] = {
     "Erro na escrita do set point do alarme 1",
     "Erro na escrita do set point do alarme 2",
     "Erro na escrita do título do Harrowmeter",
-    "", "", "", "", "", "", "", "",  // 65..72: tags
-    "", "", "", "", "", "", "", "",  // 73..80: units
+    // 65..80: the tags and units, made with their number
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
     "Erro na escrita das posições dos pontos decimais do Harrowmeter",
     "Erro na escrita do tipo de logging a ser efetuado",
 };
@@ -137,8 +153,10 @@ std::string MessageTable::BuiltIn(int slot) {
   if (slot <= 82) return std::string(kSlots44To82[slot - 44]);
   if (slot <= 94) return serial::HarrowcfgLinkErrorText(slot - kSlotLinkError);
   if (slot <= 154) return std::string(kSlots95To154[slot - 95]);
-  if (slot <= 163) return harrowmeter::InstrumentStatusText(slot - harrowmeter::kInstrumentStatusFirstSlot);
-  if (slot <= 168) return harrowmeter::ChannelStatusText(slot - harrowmeter::kChannelStatusFirstSlot);
+  if (slot <= 163)
+    return harrowmeter::InstrumentStatusText(slot - harrowmeter::kInstrumentStatusFirstSlot);
+  if (slot <= 168)
+    return harrowmeter::ChannelStatusText(slot - harrowmeter::kChannelStatusFirstSlot);
   if (slot <= kLastBuiltInSlot) return std::string(kSlots169To180[slot - 169]);
   return {};
 }

@@ -12,7 +12,8 @@ void ReadSettings(const platform::ProfileFile& settings, serial::DRVPAR& par) {
   const bool knownBaud = baud > 0 && baud <= 19200 &&
                          harrowmeter::CodeOfBaud(static_cast<std::uint32_t>(baud)).has_value();
   par.baud = static_cast<std::uint16_t>(knownBaud ? baud : kDefaultBaud);
-  par.address = static_cast<std::uint16_t>(address >= 1 && address <= 247 ? address : kDefaultAddress);
+  par.address =
+      static_cast<std::uint16_t>(address >= 1 && address <= 247 ? address : kDefaultAddress);
 }
 
 void WriteSettings(platform::ProfileFile& settings, const serial::DRVPAR& par) {

@@ -87,9 +87,11 @@ void ChannelPage::Build(const LineTable& lines) {
   connect(RadioSelCh_, &RadioGroup::Clicked, this, [this](int ch) { Load(ch); });
 
   auto* rel = new QHBoxLayout;
-  RadioRl1_ = new RadioGroup("RadioRl1", {lines[kLineRelayAlarm], lines[kLineRelayDigital]}, 1, this);
+  RadioRl1_ =
+      new RadioGroup("RadioRl1", {lines[kLineRelayAlarm], lines[kLineRelayDigital]}, 1, this);
   RadioRl1_->setTitle(Q(lines[kLineRelay1]));
-  RadioRl2_ = new RadioGroup("RadioRl2", {lines[kLineRelayAlarm], lines[kLineRelayDigital]}, 1, this);
+  RadioRl2_ =
+      new RadioGroup("RadioRl2", {lines[kLineRelayAlarm], lines[kLineRelayDigital]}, 1, this);
   RadioRl2_->setTitle(Q(lines[kLineRelay2]));
   rel->addWidget(RadioRl1_);
   rel->addWidget(RadioRl2_);
@@ -163,7 +165,8 @@ void ChannelPage::Build(const LineTable& lines) {
   sg->addWidget(EditHiScale_, 1, 1);
   BindNumber(EditLoScale_, NumberField::ScaleLo);
   BindNumber(EditHiScale_, NumberField::ScaleHi);
-  RadioMode_ = new RadioGroup("RadioMode", {lines[kLineModeNormal], lines[kLineModeDifferential]}, 1, this);
+  RadioMode_ =
+      new RadioGroup("RadioMode", {lines[kLineModeNormal], lines[kLineModeDifferential]}, 1, this);
   RadioMode_->setTitle(Q(lines[kLineMode]));
   scaleRow->addWidget(GroupScale_);
   scaleRow->addWidget(RadioMode_);
@@ -232,9 +235,8 @@ void ChannelPage::BindNumber(QLineEdit* edit, NumberField field) {
     model_.EditNumber(field, S(t));
     Render(edit);
   });
-  connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
-    SetText(edit, model_.NormalText(field, S(edit->text())));
-  });
+  connect(edit, &QLineEdit::editingFinished, this,
+          [this, edit, field] { SetText(edit, model_.NormalText(field, S(edit->text()))); });
 }
 
 void ChannelPage::Load(int ch) {
@@ -244,8 +246,10 @@ void ChannelPage::Load(int ch) {
 
 void ChannelPage::SetGrey(QWidget* w, bool grey) {
   QPalette p = w->palette();
-  const QColor base = grey ? QColor(192, 192, 192) : QWidget::palette().color(QPalette::Active, QPalette::Base);
-  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(group, QPalette::Base, base);
+  const QColor base =
+      grey ? QColor(192, 192, 192) : QWidget::palette().color(QPalette::Active, QPalette::Base);
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    p.setColor(group, QPalette::Base, base);
   // The number stays readable on the grey.
   p.setColor(QPalette::Disabled, QPalette::Text, QColor(96, 96, 96));
   w->setPalette(p);
@@ -280,7 +284,8 @@ void ChannelPage::Render(const QLineEdit* typing) {
   for (int d = 0; d < 4; ++d) RadioDec_->Item(d)->setEnabled(v.linear);
   text(EditLoScale_, v.scaleLo);
   text(EditHiScale_, v.scaleHi);
-  for (QWidget* w : {static_cast<QWidget*>(LblLoScale_), static_cast<QWidget*>(LblHiScale_)}) w->setEnabled(v.linear);
+  for (QWidget* w : {static_cast<QWidget*>(LblLoScale_), static_cast<QWidget*>(LblHiScale_)})
+    w->setEnabled(v.linear);
   for (QLineEdit* e : {EditLoScale_, EditHiScale_}) {
     e->setEnabled(v.linear);
     SetGrey(e, !v.linear);

@@ -36,7 +36,9 @@ void TFormDlgComm::Open(const std::string& caption, const std::string& text, int
 
 void TFormDlgComm::Step(int n) { Bar1_->setValue(std::min(Bar1_->value() + n, Bar1_->maximum())); }
 
-void TFormDlgComm::SetPosition(int position) { Bar1_->setValue(std::clamp(position, 0, Bar1_->maximum())); }
+void TFormDlgComm::SetPosition(int position) {
+  Bar1_->setValue(std::clamp(position, 0, Bar1_->maximum()));
+}
 
 int TFormDlgComm::Position() const { return Bar1_->value(); }
 int TFormDlgComm::Steps() const { return Bar1_->maximum(); }

@@ -97,7 +97,8 @@ void TFormMain::FormCreate() {
 }
 
 void TFormMain::ShowCommunicationOnly() {
-  for (int p : {kPageChannels, kPageAcquisitions, kPageDiagnosis}) PageControl1_->setTabVisible(p, false);
+  for (int p : {kPageChannels, kPageAcquisitions, kPageDiagnosis})
+    PageControl1_->setTabVisible(p, false);
   PageControl1_->setTabVisible(kPageCommunication, true);
   PageControl1_->setCurrentIndex(kPageCommunication);
 }
@@ -138,7 +139,8 @@ std::uint8_t TFormMain::OnLink(const std::function<std::uint8_t()>& job) {
   onLink_ = true;
   linkThread_.Post([&] {
     result = job();
-    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   onLink_ = false;
@@ -152,7 +154,8 @@ bool TFormMain::ReadConfiguration() {
   TFormDlgComm* dlg = dlgComm_;
   const std::uint8_t code = OnLink([&] {
     return cfg_.Ops().ReadConfigBlock(words, [dlg](int position) {
-      QMetaObject::invokeMethod(dlg, [dlg, position] { dlg->SetPosition(position); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          dlg, [dlg, position] { dlg->SetPosition(position); }, Qt::QueuedConnection);
     });
   });
   WaitClose();
@@ -200,7 +203,9 @@ void TFormMain::PageControl1Change(int page) {
     const bool memory = status & harrowmeter::kStatusMemoryMissing;
     if ((clock || memory) && !statusWarned_) {
       statusWarned_ = true;
-      const int slot = clock && memory ? kSlotClockAndMemoryMissing : clock ? kSlotClockMissing : kSlotMemoryMissing;
+      const int slot = clock && memory ? kSlotClockAndMemoryMissing
+                       : clock         ? kSlotClockMissing
+                                       : kSlotMemoryMissing;
       cfg_.Warning(cfg_.Messages()[slot]);
     }
   } else if (page == kPageDiagnosis) {

@@ -25,7 +25,12 @@ class TFormMain : public QDialog {
   Q_OBJECT
 
  public:
-  enum Page { kPageChannels = 0, kPageAcquisitions = 1, kPageCommunication = 2, kPageDiagnosis = 3 };
+  enum Page {
+    kPageChannels = 0,
+    kPageAcquisitions = 1,
+    kPageCommunication = 2,
+    kPageDiagnosis = 3
+  };
 
   // Takes the texts of the language file (read here) and builds the window and its dialogs.
   TFormMain(Configurator& cfg, UrlOpener& help, QWidget* parent = nullptr);

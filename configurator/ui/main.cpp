@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
   qg::platform::SystemClock clock;
   qg::configurator::HarrowcfgBoxes boxes;
   qg::configurator::DesktopUrlOpener help;
-  qg::configurator::Configurator cfg(qg::configurator::ConfiguratorPaths::ForThisProgram(), boxes, clock);
+  qg::configurator::Configurator cfg(qg::configurator::ConfiguratorPaths::ForThisProgram(), boxes,
+                                     clock);
   qg::configurator::TFormMain form(cfg, help);
   boxes.SetApplicationTitle(cfg.ApplicationTitle());
   form.show();

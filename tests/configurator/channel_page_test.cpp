@@ -157,7 +157,7 @@ TEST_F(ChannelPage, NumbersInTheChannelsEncodingWithTheirRangeMessages) {
   EXPECT_EQ(page.NormalText(NumberField::SetPoint1, "-"), "0");
   EXPECT_EQ(page.NormalText(NumberField::SetPoint1, "12"), "12");
   EXPECT_TRUE(page.EditNumber(NumberField::SetPoint1, "10000"));
-  EXPECT_EQ(cfg.SetPoint1[0], 10000);  // kept all the same
+  EXPECT_EQ(cfg.SetPoint1[0], 10000);                             // kept all the same
   EXPECT_TRUE(page.EditNumber(NumberField::SetPoint2, "-5000"));  // alarm 2 off: no box
   ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"Número maior do que o limite de indicação"});
   EXPECT_EQ(boxes.History()[0].kind, platform::BoxKind::Message);

@@ -40,17 +40,59 @@ TEST(ChannelValidationTest, FirstFailingRuleOfTheFirstFailingChannel) {
   const Case cases[] = {
       {"valid", [](HarrowmeterConfig&) {}, 0, 0},
       {"equal limits", [](HarrowmeterConfig& c) { c.ScaleLo[2] = c.ScaleHi[2] = 100; }, 3, 51},
-      {"order before sensor", [](HarrowmeterConfig& c) { c.ScaleLo[1] = -200; c.ScaleHi[1] = -300; }, 2, 51},
+      {"order before sensor",
+       [](HarrowmeterConfig& c) {
+         c.ScaleLo[1] = -200;
+         c.ScaleHi[1] = -300;
+       },
+       2, 51},
       {"below sensor", [](HarrowmeterConfig& c) { c.ScaleLo[0] = -111; }, 1, 53},
       {"above sensor", [](HarrowmeterConfig& c) { c.ScaleHi[7] = 761; }, 8, 54},
-      {"Pt100 in F", [](HarrowmeterConfig& c) { c.InputType[4] = 8; c.UnitF[4] = 1; c.ScaleLo[4] = -3278; c.ScaleHi[4] = 9860; }, 5, 53},
-      {"sp1 at low", [](HarrowmeterConfig& c) { c.Alarm1Type[3] = 1; c.SetPoint1[3] = -110; }, 4, 55},
-      {"sp1 at high", [](HarrowmeterConfig& c) { c.Alarm1Type[3] = 2; c.SetPoint1[3] = 760; }, 4, 56},
-      {"sp2 low", [](HarrowmeterConfig& c) { c.Alarm2Type[5] = 1; c.SetPoint2[5] = -500; }, 6, 57},
-      {"sp2 high", [](HarrowmeterConfig& c) { c.Alarm2Type[5] = 2; c.SetPoint2[5] = 5000; }, 6, 58},
+      {"Pt100 in F",
+       [](HarrowmeterConfig& c) {
+         c.InputType[4] = 8;
+         c.UnitF[4] = 1;
+         c.ScaleLo[4] = -3278;
+         c.ScaleHi[4] = 9860;
+       },
+       5, 53},
+      {"sp1 at low",
+       [](HarrowmeterConfig& c) {
+         c.Alarm1Type[3] = 1;
+         c.SetPoint1[3] = -110;
+       },
+       4, 55},
+      {"sp1 at high",
+       [](HarrowmeterConfig& c) {
+         c.Alarm1Type[3] = 2;
+         c.SetPoint1[3] = 760;
+       },
+       4, 56},
+      {"sp2 low",
+       [](HarrowmeterConfig& c) {
+         c.Alarm2Type[5] = 1;
+         c.SetPoint2[5] = -500;
+       },
+       6, 57},
+      {"sp2 high",
+       [](HarrowmeterConfig& c) {
+         c.Alarm2Type[5] = 2;
+         c.SetPoint2[5] = 5000;
+       },
+       6, 58},
       {"inactive alarm ignored", [](HarrowmeterConfig& c) { c.SetPoint1[0] = -5000; }, 0, 0},
-      {"disabled channel checked", [](HarrowmeterConfig& c) { c.Enabled[6] = 0; c.ScaleHi[6] = 800; }, 7, 54},
-      {"first channel wins", [](HarrowmeterConfig& c) { c.ScaleHi[6] = 800; c.ScaleLo[1] = 900; }, 2, 51},
+      {"disabled channel checked",
+       [](HarrowmeterConfig& c) {
+         c.Enabled[6] = 0;
+         c.ScaleHi[6] = 800;
+       },
+       7, 54},
+      {"first channel wins",
+       [](HarrowmeterConfig& c) {
+         c.ScaleHi[6] = 800;
+         c.ScaleLo[1] = 900;
+       },
+       2, 51},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,7 +149,8 @@ TEST(ChannelStepsTest, RegistersInOrderWithTheirTextsAndProgress) {
   EXPECT_EQ(steps[steps.size() - 2].value, 0x0002 << 2);  // channel 2's decimal point
   EXPECT_EQ(steps.back().value, 1u << 6);
   EXPECT_EQ(FailureText(steps[2], 8, m), "Canal 3: Erro na escrita da configuração (Time-out)");
-  EXPECT_EQ(FailureText(steps[8], 7, m), "Canal 2: Erro na escrita da escala superior (CRC inválido)");
+  EXPECT_EQ(FailureText(steps[8], 7, m),
+            "Canal 2: Erro na escrita da escala superior (CRC inválido)");
   EXPECT_EQ(FailureText(steps[12], 8, m), "Erro na escrita do título do Harrowmeter (Time-out)");
   EXPECT_EQ(FailureText(steps.back(), 8, m), "Erro na escrita do tipo de logging a ser efetuado!");
 }
@@ -115,9 +158,9 @@ TEST(ChannelStepsTest, RegistersInOrderWithTheirTextsAndProgress) {
 // The answers to the write-error box, over a scripted line.
 TEST(WriteSequenceTest, RetryRepeatsIgnoreGoesOnOrSkipsTheTextAbortEnds) {
   const MessageTable m;
-  const std::vector<WriteStep> steps = {
-      {1, 10, "one", true, 1},   {2, 20, "two", true, 1},   {3, 30, "text", true, 1, 0},
-      {4, 40, "text", true, 1, 0}, {5, 50, "text", true, 1, 0}, {6, 60, "six", false, 1}};
+  const std::vector<WriteStep> steps = {{1, 10, "one", true, 1},     {2, 20, "two", true, 1},
+                                        {3, 30, "text", true, 1, 0}, {4, 40, "text", true, 1, 0},
+                                        {5, 50, "text", true, 1, 0}, {6, 60, "six", false, 1}};
   struct Run {
     std::map<int, int> failuresLeft;  // register -> failures before it succeeds
     std::vector<Answer> answers;
@@ -127,7 +170,11 @@ TEST(WriteSequenceTest, RetryRepeatsIgnoreGoesOnOrSkipsTheTextAbortEnds) {
   };
   const Run runs[] = {
       {{}, {}, {1, 2, 3, 4, 5, 6}, SequenceEnd::Completed, 6},
-      {{{2, 2}}, {Answer::Retry, Answer::Retry}, {1, 2, 2, 2, 3, 4, 5, 6}, SequenceEnd::Completed, 6},
+      {{{2, 2}},
+       {Answer::Retry, Answer::Retry},
+       {1, 2, 2, 2, 3, 4, 5, 6},
+       SequenceEnd::Completed,
+       6},
       {{{2, 1}}, {Answer::Ignore}, {1, 2, 3, 4, 5, 6}, SequenceEnd::Completed, 6},
       {{{3, 1}}, {Answer::Ignore}, {1, 2, 3, 6}, SequenceEnd::Completed, 6},
       {{{4, 9}}, {Answer::Retry, Answer::Ignore}, {1, 2, 3, 4, 4, 6}, SequenceEnd::Completed, 6},
@@ -170,7 +217,8 @@ TEST(ChannelSendLineTest, WhatIsSentIsWhatTheInstrumentHolds) {
   sim::RtuSlave slave;
   std::string error;
   ASSERT_TRUE(slave.OpenPty(error)) << error;
-  auto model = std::make_shared<sim::HarrowmeterModel>(1, *platform::EncodeDateTime(2024, 3, 20, 14, 30, 9));
+  auto model =
+      std::make_shared<sim::HarrowmeterModel>(1, *platform::EncodeDateTime(2024, 3, 20, 14, 30, 9));
   slave.AddDevice(1, model);
   slave.Start();
   platform::PortMap ports;
@@ -199,7 +247,9 @@ TEST(ChannelSendLineTest, WhatIsSentIsWhatTheInstrumentHolds) {
 
   const MessageTable m;
   WriteSequenceIo io;
-  io.write = [&](std::uint16_t reg, std::uint16_t value) { return ops.WriteRegisterChecked(reg, value); };
+  io.write = [&](std::uint16_t reg, std::uint16_t value) {
+    return ops.WriteRegisterChecked(reg, value);
+  };
   io.askWriteError = [](const std::string& text) {
     ADD_FAILURE() << text;
     return Answer::Abort;

@@ -42,9 +42,9 @@ TEST(MessageTableTest, LinesNameTheirSlots) {
   const struct {
     int line;
     int slot;
-  } cases[] = {{0, -1},   {2, 173},  {15, 47},  {16, 46},  {89, 174},  {90, -1},  {91, -1},
-               {92, 0},   {137, 45}, {138, 48}, {230, 140}, {231, -1}, {233, -1}, {234, 141},
-               {265, 172}, {266, 175}, {270, 179}, {271, -1}};
+  } cases[] = {{0, -1},   {2, 173},   {15, 47},   {16, 46},   {89, 174},  {90, -1},
+               {91, -1},  {92, 0},    {137, 45},  {138, 48},  {230, 140}, {231, -1},
+               {233, -1}, {234, 141}, {265, 172}, {266, 175}, {270, 179}, {271, -1}};
   for (const auto& c : cases) EXPECT_EQ(MessageTable::SlotOfLine(c.line), c.slot) << c.line;
   // Every slot 0..179 has exactly one line; 180 has none.
   int lines[kMessageSlots] = {};

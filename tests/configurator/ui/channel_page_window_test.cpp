@@ -44,7 +44,11 @@ TEST_F(HarrowcfgWindow, CelsiusToFahrenheitConvertsTheShownNumbers) {
   EXPECT_EQ(Text("EditLoScale"), "-166");
   EXPECT_EQ(Text("EditHiScale"), "1400");
   EXPECT_EQ(Text("EditAlm1SP"), "212");
-  EXPECT_EQ(Find<QComboBox>("ComboInpType")->currentText().toStdString().rfind("Termopar J   (-166°F a 1400°F)", 0), 0u);
+  EXPECT_EQ(Find<QComboBox>("ComboInpType")
+                ->currentText()
+                .toStdString()
+                .rfind("Termopar J   (-166°F a 1400°F)", 0),
+            0u);
   Click("RadioUEng1");
   EXPECT_EQ(Text("EditAlm1SP"), "100");
   // A Pt100 channel in °F has a lower limit below the table's: the send refuses it.
@@ -53,7 +57,8 @@ TEST_F(HarrowcfgWindow, CelsiusToFahrenheitConvertsTheShownNumbers) {
   EXPECT_EQ(Text("EditLoScale"), "-327.8");
   form->SendChannelConfig();
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.History()[0].text, "Canal 2: O limite inferior não pode ser menor que o limite do sensor!");
+  EXPECT_EQ(boxes.History()[0].text,
+            "Canal 2: O limite inferior não pode ser menor que o limite do sensor!");
 }
 
 TEST_F(HarrowcfgWindow, DifferentialChannelOneTakesChannelTwo) {
@@ -108,7 +113,7 @@ TEST_F(HarrowcfgWindow, ChannelThreeChangedInTheWindowIsWhatTheInstrumentHolds) 
   WriteSettings("");
   Start();
   Click("RadioSelCh3");
-  ChooseType(19);  // Linear 0-50mV
+  ChooseType(19);      // Linear 0-50mV
   Click("RadioDec3");  // 00.00
   Type("EditLoScale", "-5");
   Type("EditHiScale", "45,5");

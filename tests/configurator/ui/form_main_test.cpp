@@ -44,8 +44,9 @@ TEST_F(HarrowcfgWindow, StartsOnTheInstrumentWithTheDefaultsAndWritesThemAtClose
   Click("ButtonOK");
   EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(slave.Requests().size(), requests);
-  EXPECT_EQ(ReadFile(SettingsFile()), "[Ports]\r\nCOM1=" + slave.Path() +
-                                          "\r\n[Communication]\r\nPort=1\r\nBaud=9600\r\nAddress=1\r\n");
+  EXPECT_EQ(ReadFile(SettingsFile()),
+            "[Ports]\r\nCOM1=" + slave.Path() +
+                "\r\n[Communication]\r\nPort=1\r\nBaud=9600\r\nAddress=1\r\n");
 }
 
 TEST_F(HarrowcfgWindow, PortNoneShowsOnlyTheCommunicationPage) {
@@ -63,7 +64,8 @@ TEST_F(HarrowcfgWindow, PortNoneShowsOnlyTheCommunicationPage) {
   EXPECT_EQ(f.PageControl().currentIndex(), TFormMain::kPageCommunication);
   EXPECT_TRUE(slave.Requests().empty());
   f.close();
-  EXPECT_NE(ReadFile(SettingsFile()).find("Port=0\r\nBaud=19200\r\nAddress=5\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile(SettingsFile()).find("Port=0\r\nBaud=19200\r\nAddress=5\r\n"),
+            std::string::npos);
 }
 
 TEST_F(HarrowcfgWindow, ASilentInstrumentLeavesTheCommunicationPage) {
@@ -156,13 +158,15 @@ TEST_F(HarrowcfgWindow, AShortTitleIsWrittenAsAllEightRegisters) {
   Click("ButtonApply");
   EXPECT_EQ(boxes.Count(), 0u);
   const std::uint16_t expected[8] = {0x466F, 0x726E, 0x6F00, 0, 0, 0, 0, 0};
-  for (int k = 0; k < 8; ++k) EXPECT_EQ(model->Register(harrowmeter::reg::kTitle + k), expected[k]) << k;
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(model->Register(harrowmeter::reg::kTitle + k), expected[k]) << k;
   std::vector<int> titleWrites;
   for (int r : Writes())
     if (r >= 76 && r <= 83) titleWrites.push_back(r);
   EXPECT_EQ(titleWrites, (std::vector<int>{76, 77, 78, 79, 80, 81, 82, 83}));
   EXPECT_EQ(form->DlgComm().Position(), 114);
-  EXPECT_EQ(form->DlgComm().Text().toStdString(), "Enviando a Configuração dos Canais...    Aguarde.");
+  EXPECT_EQ(form->DlgComm().Text().toStdString(),
+            "Enviando a Configuração dos Canais...    Aguarde.");
   EXPECT_FALSE(form->DlgComm().isVisible());
 }
 
@@ -190,9 +194,10 @@ TEST_F(HarrowcfgWindow, AFailedWriteIsRetriedThenIgnoredThenAborted) {
   Click("ButtonApply");
   ASSERT_EQ(boxes.Count(), 3u);
   const std::string err = " (Valor retornado é diferente do valor forçado)";
-  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"Canal 1: Erro na escrita da configuração" + err,
-                                                     "Canal 1: Erro na escrita da configuração" + err,
-                                                     "Canal 2: Erro na escrita da configuração" + err}));
+  EXPECT_EQ(boxes.Texts(),
+            (std::vector<std::string>{"Canal 1: Erro na escrita da configuração" + err,
+                                      "Canal 1: Erro na escrita da configuração" + err,
+                                      "Canal 2: Erro na escrita da configuração" + err}));
   for (const auto& b : boxes.History()) {
     EXPECT_EQ(b.title, "Erro na escrita");
     EXPECT_EQ(b.buttons, Buttons::AbortRetryIgnore);

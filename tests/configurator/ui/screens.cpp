@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   qg::sim::RtuSlave slave;
   std::string error;
   if (!slave.OpenPty(error)) return 1;
-  slave.AddDevice(1, std::make_shared<qg::sim::HarrowmeterModel>(1, *qg::platform::EncodeDateTime(2024, 3, 20, 14, 30, 9)));
+  slave.AddDevice(1, std::make_shared<qg::sim::HarrowmeterModel>(
+                         1, *qg::platform::EncodeDateTime(2024, 3, 20, 14, 30, 9)));
   slave.Start();
   const auto dir = std::filesystem::temp_directory_path() / "harrowcfg_screens";
   std::filesystem::create_directories(dir);
