@@ -43,6 +43,10 @@ class PrintCommandsTest : public ::testing::Test, public testing::WindowFixture 
  protected:
   void SetUp() override {
     if (!HasPoppler()) FAIL() << "pdftotext, pdfinfo and pdftoppm are needed: run scripts/setup";
+    Begin();
+  }
+  // The program started (again), its print dialog answered by the test.
+  void Begin() {
     Start();
     printing = main->Printing();
     ASSERT_NE(printing, nullptr);
@@ -254,6 +258,13 @@ TEST_F(PrintCommandsTest, APrinterThatCannotBeWrittenIsReported) {
   main->Action("ItemPrint")->trigger();
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Não foi possível imprimir!"});
   EXPECT_EQ(f->ChartFile()->backColor(), back);
+
+  // The message in the language file's words.
+  WriteLanguage(std::string(350, '\n') + "Printing failed!\r\n");
+  Begin();
+  ASSERT_NE(OpenGraph("falha.hst", DataSet({0}, 10, At(2003, 5, 7, 8, 0, 0))), nullptr);
+  main->Action("ItemPrint")->trigger();
+  EXPECT_EQ(messages.Texts().back(), "Printing failed!");
 }
 
 }  // namespace
