@@ -291,9 +291,9 @@ TEST_F(HmModelTest, SnapshotRestoresAModelThatGoesOnIdentically) {
   EXPECT_EQ(copy.Register(192), m.Register(192));
 }
 
-// One long advance counts the ticks it need not run (found by fuzzing: "advance" of 100 days
-// at a tenth of a second held the model, and the line, for minutes); the memory, counts and
-// registers come out as from ticks run one by one.
+// One long advance counts the ticks it need not run ("advance" of 100 days at a tenth of a
+// second, an input made for the commands' fuzz target, held the model and its line for
+// minutes); the memory, counts and registers come out as from ticks run one by one.
 TEST(HmModelLongAdvance, EndsAsTickByTick) {
   struct Case {
     const char* name;
