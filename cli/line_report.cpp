@@ -78,7 +78,8 @@ void PrintStatistics(std::ostream& out, const serial::LineStatistics& stats,
       << lost << "% lost\n";
 }
 
-void NoteUsbLatency(const std::string& path, std::ostream& err, const std::filesystem::path& sysRoot) {
+void NoteUsbLatency(const std::string& path, std::ostream& err,
+                    const std::filesystem::path& sysRoot) {
   const auto ms = LatencyTimerMs(path, sysRoot);
   if (!ms || *ms < 16) return;
   err << "quillgraph-cli: note: " << path << " is a USB adapter whose latency timer is " << *ms

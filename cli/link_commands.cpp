@@ -35,8 +35,8 @@ struct Request {
 class Session {
  public:
   bool Open(const Request& r, const Options& opts, std::ostream& err) {
-    const auto settings = opts.Value("settings").value_or(
-        (platform::SettingsDir() / "Quillgraph.ini").string());
+    const auto settings =
+        opts.Value("settings").value_or((platform::SettingsDir() / "Quillgraph.ini").string());
     ports_ = platform::PortMap::FromProfile(platform::ProfileFile::Load(settings));
     int number = 0;
     if (!platform::ParseComName(r.port, number)) {

@@ -69,7 +69,7 @@ class StopSignals {
 // What the readable output shows of one device.
 struct DeviceColumns {
   devices::CDevice* device = nullptr;
-  std::vector<int> shown;      // parameter indexes, in order
+  std::vector<int> shown;  // parameter indexes, in order
   std::array<int, devices::kMaxParams> decimals{};
 };
 
@@ -236,7 +236,8 @@ int CmdScan(const Args& args, std::ostream& out, std::ostream& err) {
   std::string errors;
   devices::Scanner scanner({{}, {}, [&](const devices::CDevice& d, int code) {
                               if (code == 0) return;
-                              errors += (errors.empty() ? "" : "; ") + d.Name + ": " + LinkFailure(link);
+                              errors +=
+                                  (errors.empty() ? "" : "; ") + d.Name + ": " + LinkFailure(link);
                             }});
   StopSignals signals;
   const auto period = std::chrono::milliseconds(interval.value_or(1000));

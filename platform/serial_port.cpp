@@ -24,17 +24,28 @@ using SteadyClock = std::chrono::steady_clock;
 
 speed_t SpeedConstant(std::uint32_t baud) {
   switch (baud) {
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return B0;
+    case 300:
+      return B300;
+    case 600:
+      return B600;
+    case 1200:
+      return B1200;
+    case 2400:
+      return B2400;
+    case 4800:
+      return B4800;
+    case 9600:
+      return B9600;
+    case 19200:
+      return B19200;
+    case 38400:
+      return B38400;
+    case 57600:
+      return B57600;
+    case 115200:
+      return B115200;
+    default:
+      return B0;
   }
 }
 
@@ -92,8 +103,9 @@ std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, std::strin
   // flock keeps out every other program that opens the port through this layer, root included;
   // TIOCEXCL keeps out ordinary programs that do not lock.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error = path + ": " + (errno == EWOULDBLOCK ? std::string("in use by another program")
-                                                 : std::string(std::strerror(errno)));
+    error = path + ": " +
+            (errno == EWOULDBLOCK ? std::string("in use by another program")
+                                  : std::string(std::strerror(errno)));
     ::close(fd);
     return nullptr;
   }
@@ -156,9 +168,9 @@ bool SerialPort::Write(const std::uint8_t* bytes, std::size_t n) {
 }
 
 std::uint64_t SerialPort::NowUs() const {
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                        SteadyClock::now().time_since_epoch())
-                                        .count());
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now().time_since_epoch())
+          .count());
 }
 
 std::size_t SerialPort::Read(std::uint8_t* bytes, std::size_t n) {
@@ -185,7 +197,8 @@ std::size_t SerialPort::Read(std::uint8_t* bytes, std::size_t n, ReadWindow& win
     int timeoutMs = 0;
     if (!expired) {
       const std::uint64_t waitMs = (limit - now + 999) / 1000;
-      timeoutMs = limit == UINT64_MAX ? -1 : static_cast<int>(std::min<std::uint64_t>(waitMs, 1u << 30));
+      timeoutMs =
+          limit == UINT64_MAX ? -1 : static_cast<int>(std::min<std::uint64_t>(waitMs, 1u << 30));
     }
     pollfd p{fd_, POLLIN, 0};
     const int r = ::poll(&p, 1, timeoutMs);

@@ -9,7 +9,9 @@ void FrameLog::Frame(std::uint64_t timeUs, Direction direction, const std::uint8
                      std::size_t n, const std::string& note) {
   if (!firstUs_) firstUs_ = timeUs;
   const std::uint64_t t = timeUs >= *firstUs_ ? timeUs - *firstUs_ : 0;
-  const char* label = direction == Direction::Sent ? "tx  " : direction == Direction::Echo ? "echo" : "rx  ";
+  const char* label = direction == Direction::Sent   ? "tx  "
+                      : direction == Direction::Echo ? "echo"
+                                                     : "rx  ";
   char head[48];
   std::snprintf(head, sizeof head, "%llu.%06llu %s", static_cast<unsigned long long>(t / 1000000),
                 static_cast<unsigned long long>(t % 1000000), label);

@@ -17,7 +17,8 @@ std::uint64_t AddressStatistics::TurnaroundMeanUs() const {
 }
 
 double AddressStatistics::LostPercent() const {
-  return requests == 0 ? 0.0 : 100.0 * static_cast<double>(timeouts) / static_cast<double>(requests);
+  return requests == 0 ? 0.0
+                       : 100.0 * static_cast<double>(timeouts) / static_cast<double>(requests);
 }
 
 void AddressStatistics::Add(const AddressStatistics& o) {
@@ -39,11 +40,21 @@ void LineStatistics::Record(std::uint8_t address, std::uint8_t result, std::uint
   AddressStatistics& s = byAddress_[address];
   ++s.requests;
   switch (result) {
-    case kErrNone: ++s.replies; break;
-    case kErrTimeout: ++s.timeouts; break;
-    case kErrCrc: ++s.crcErrors; break;
-    case kErrException: ++s.exceptions[exceptionCode]; break;
-    default: ++s.otherErrors; break;
+    case kErrNone:
+      ++s.replies;
+      break;
+    case kErrTimeout:
+      ++s.timeouts;
+      break;
+    case kErrCrc:
+      ++s.crcErrors;
+      break;
+    case kErrException:
+      ++s.exceptions[exceptionCode];
+      break;
+    default:
+      ++s.otherErrors;
+      break;
   }
   s.echoSeen = s.echoSeen || echo;
   if (turnaroundUs != nullptr) {

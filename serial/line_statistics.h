@@ -9,11 +9,11 @@ namespace qg::serial {
 
 struct AddressStatistics {
   std::uint64_t requests = 0;
-  std::uint64_t replies = 0;      // good replies
-  std::uint64_t timeouts = 0;     // nothing, or less than a whole reply (code 8)
-  std::uint64_t crcErrors = 0;    // code 7
+  std::uint64_t replies = 0;                         // good replies
+  std::uint64_t timeouts = 0;                        // nothing, or less than a whole reply (code 8)
+  std::uint64_t crcErrors = 0;                       // code 7
   std::map<std::uint8_t, std::uint64_t> exceptions;  // by exception code
-  std::uint64_t otherErrors = 0;  // any other code
+  std::uint64_t otherErrors = 0;                     // any other code
   bool echoSeen = false;
   // From the end of the request to the last byte of a whole reply.
   std::uint64_t turnarounds = 0;

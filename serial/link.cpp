@@ -14,9 +14,7 @@ namespace {
 
 constexpr std::size_t kReplyArea = 65535;
 
-std::uint16_t Be16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
+std::uint16_t Be16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
 std::uint32_t Be32(const std::uint8_t* p) {
   return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
@@ -41,12 +39,18 @@ bool IsException(std::uint8_t function) {
 
 BaudTimeouts TimeoutsForBaud(std::uint32_t baud) {
   switch (baud) {
-    case 1200: return {640, 32, 48, 8};
-    case 2400: return {320, 16, 24, 3};
-    case 4800: return {160, 8, 12, 2};
-    case 9600: return {80, 4, 6, 1};
-    case 19200: return {40, 3, 3, 1};
-    default: return {40, 3, 3, 0};
+    case 1200:
+      return {640, 32, 48, 8};
+    case 2400:
+      return {320, 16, 24, 3};
+    case 4800:
+      return {160, 8, 12, 2};
+    case 9600:
+      return {80, 4, 6, 1};
+    case 19200:
+      return {40, 3, 3, 1};
+    default:
+      return {40, 3, 3, 0};
   }
 }
 
@@ -55,8 +59,10 @@ std::uint32_t ProgrammedBaud(std::uint32_t baud) {
     case 1200:
     case 2400:
     case 4800:
-    case 9600: return baud;
-    default: return 19200;
+    case 9600:
+      return baud;
+    default:
+      return 19200;
   }
 }
 
@@ -83,12 +89,15 @@ bool FrameSizesFor(const DRVPAR& par, FrameSizes& out) {
   std::uint64_t a = 8;
   std::uint64_t c = 8;
   switch (par.function) {
-    case 3: c = 2 * count + 5; break;
+    case 3:
+      c = 2 * count + 5;
+      break;
     case 0x72:
       a = 12;
       c = 2 * count + 8;
       break;
-    default: break;  // 5, 6 and any other code take the 8-byte write form
+    default:
+      break;  // 5, 6 and any other code take the 8-byte write form
   }
   if (a + c > kReplyArea) return false;
   out = {static_cast<std::size_t>(a), static_cast<std::size_t>(c)};
@@ -97,10 +106,10 @@ bool FrameSizesFor(const DRVPAR& par, FrameSizes& out) {
 
 // One reception: where the bytes of the echo and the reply lie in the reply area.
 struct Link::Reception {
-  std::size_t got = 0;         // bytes in the reply area
-  std::size_t replyAt = 0;     // where the reply begins: after the echo, if one came
-  bool echo = false;           // the request came back ahead of the reply
-  bool whole = false;          // a whole reply frame is in
+  std::size_t got = 0;      // bytes in the reply area
+  std::size_t replyAt = 0;  // where the reply begins: after the echo, if one came
+  bool echo = false;        // the request came back ahead of the reply
+  bool whole = false;       // a whole reply frame is in
   std::uint64_t transmitEndUs = 0;
   std::uint64_t echoEndUs = 0;
   std::optional<std::uint64_t> lastByteUs;
@@ -236,8 +245,9 @@ std::uint8_t Link::Transact(bool writeFrame) {
     error = Receive(sizes, n, rx);
     if (frameLog_ != nullptr) LogReception(rx, error);
     if (statistics_ != nullptr) {
-      const std::uint64_t turnaround =
-          rx.lastByteUs && *rx.lastByteUs > rx.transmitEndUs ? *rx.lastByteUs - rx.transmitEndUs : 0;
+      const std::uint64_t turnaround = rx.lastByteUs && *rx.lastByteUs > rx.transmitEndUs
+                                           ? *rx.lastByteUs - rx.transmitEndUs
+                                           : 0;
       statistics_->Record(static_cast<std::uint8_t>(par_.address), error, exceptionCode_, rx.echo,
                           rx.whole ? &turnaround : nullptr);
     }
@@ -379,11 +389,11 @@ std::uint8_t Link::Check(const std::uint8_t* r, std::size_t length) {
 
 void Link::LogReception(const Reception& rx, std::uint8_t error) {
   const std::uint8_t* buf = reply_.data();
-  if (rx.echo)
-    frameLog_->Frame(rx.echoEndUs, FrameLog::Direction::Echo, buf, rx.replyAt);
+  if (rx.echo) frameLog_->Frame(rx.echoEndUs, FrameLog::Direction::Echo, buf, rx.replyAt);
   std::string note;
   if (error == kErrException)
-    note = "exception " + std::to_string(exceptionCode_) + ": " + ModbusExceptionName(exceptionCode_);
+    note =
+        "exception " + std::to_string(exceptionCode_) + ": " + ModbusExceptionName(exceptionCode_);
   else if (error == kErrTimeout && !rx.whole)
     note = rx.got > rx.replyAt ? "incomplete, time-out" : "nothing, time-out";
   else if (error != kErrNone)

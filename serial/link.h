@@ -15,16 +15,16 @@ namespace qg::serial {
 
 // The link record: callers fill the request fields and run a transaction.
 struct DRVPAR {
-  std::int8_t port = 0;          // COMn number; 0 = no port
+  std::int8_t port = 0;  // COMn number; 0 = no port
   std::uint16_t baud = 9600;
-  std::uint16_t address = 1;     // low byte is sent
-  std::uint16_t function = 3;    // 3, 5, 6 or 0x72
+  std::uint16_t address = 1;   // low byte is sent
+  std::uint16_t function = 3;  // 3, 5, 6 or 0x72
   std::uint32_t start = 0;
   std::uint32_t count = 0;
-  std::uint16_t value = 0;       // functions 5 and 6
-  std::uint16_t* data = nullptr; // holds at least `count` words
-  std::uint16_t result = 0;      // link error code of the last transaction
-  std::int32_t timeout = 0;      // extra milliseconds of the read total time-out
+  std::uint16_t value = 0;        // functions 5 and 6
+  std::uint16_t* data = nullptr;  // holds at least `count` words
+  std::uint16_t result = 0;       // link error code of the last transaction
+  std::int32_t timeout = 0;       // extra milliseconds of the read total time-out
 };
 
 struct BaudTimeouts {
@@ -115,7 +115,7 @@ class Link {
   std::unique_ptr<platform::SerialLine> line_;
   std::string path_;
   bool openFlag_ = false;
-  std::uint32_t baud_ = 9600;     // the rate the port was opened with
+  std::uint32_t baud_ = 9600;          // the rate the port was opened with
   std::uint16_t totalConstantMs_ = 0;  // the read total time-out constant the port was opened with
   EchoKnowledge echo_ = EchoKnowledge::Unknown;
   // After a reply that broke off or was garbled, the rest of it may still be on its way: the

@@ -8,15 +8,15 @@ namespace qg::serial {
 // Link error codes, the same in both programs.
 enum LinkError : std::uint8_t {
   kErrNone = 0,
-  kErrAddress = 1,      // the reply comes from another address
-  kErrByteCount = 2,    // zero (or impossible) byte or word count
-  kErrRegister = 3,     // a function 6 reply names a register above 255
-  kErrValue = 4,        // the written value is not echoed
-  kErrException = 5,    // exception reply
-  kErrFunction = 6,     // unknown function code in the reply
-  kErrCrc = 7,          // CRC mismatch
-  kErrTimeout = 8,      // fewer bytes than expected; in Harrowcfg also a wrong byte count
-  kErrNotOpen = 9,      // the port is not open (Harrowcfg)
+  kErrAddress = 1,    // the reply comes from another address
+  kErrByteCount = 2,  // zero (or impossible) byte or word count
+  kErrRegister = 3,   // a function 6 reply names a register above 255
+  kErrValue = 4,      // the written value is not echoed
+  kErrException = 5,  // exception reply
+  kErrFunction = 6,   // unknown function code in the reply
+  kErrCrc = 7,        // CRC mismatch
+  kErrTimeout = 8,    // fewer bytes than expected; in Harrowcfg also a wrong byte count
+  kErrNotOpen = 9,    // the port is not open (Harrowcfg)
 };
 
 // The two programs carry the same link with a few differences, their texts among them.
@@ -33,8 +33,8 @@ inline std::string HarrowcfgLinkErrorText(int code) {
   return LinkErrorText(code, LinkVariant::Harrowcfg);
 }
 
-inline constexpr int kQuillgraphLinkErrorCount = 8;   // codes 1..8
-inline constexpr int kHarrowcfgLinkErrorCount = 12;   // codes 0..11
+inline constexpr int kQuillgraphLinkErrorCount = 8;  // codes 1..8
+inline constexpr int kHarrowcfgLinkErrorCount = 12;  // codes 0..11
 
 // The name of a Modbus exception code as the protocol gives it ("illegal data address"), for
 // diagnostics; "unknown exception" for a code the protocol does not define.

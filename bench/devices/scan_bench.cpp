@@ -36,7 +36,8 @@ void BM_ScanTickFiveDevices(benchmark::State& state) {
   qg::plugins::PluginHost host(QG_PLUGIN_DIR);
   qg::devices::DeviceList devices;
   for (std::uint8_t a = 1; a <= 5; ++a) {
-    auto& d = devices.Create({"D" + std::to_string(a), "Harrowmeter", "Harrowmeter", a, 1, kBaud}, host);
+    auto& d =
+        devices.Create({"D" + std::to_string(a), "Harrowmeter", "Harrowmeter", a, 1, kBaud}, host);
     d.Scanning = true;
     d.UseCount = 1;
   }

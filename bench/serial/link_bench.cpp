@@ -64,8 +64,7 @@ void BM_OurLink(benchmark::State& state) {
   // top of the request's.
   const double wire = WireMs(kRequestBytes + kReplyBytes + (echo ? kRequestBytes : 0), baud);
   const double turnaround = stats.For(1).TurnaroundMeanUs() / 1000.0;
-  const double simTurnaround =
-      turnaround - WireMs(kReplyBytes + (echo ? kRequestBytes : 0), baud);
+  const double simTurnaround = turnaround - WireMs(kReplyBytes + (echo ? kRequestBytes : 0), baud);
   state.counters["wire_ms"] = wire;
   state.counters["sim_turnaround_ms"] = simTurnaround;
   state.counters["limit_ms"] = 1.15 * wire + simTurnaround;

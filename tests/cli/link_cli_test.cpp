@@ -119,7 +119,8 @@ class CliScanOutput : public ::testing::Test {
   void Write(const std::string& rows) {
     std::ofstream f(ini, std::ios::binary);
     f << "[Ports]\r\nCOM1=" << line.slave.Path()
-      << "\r\n[Communication]\r\nPort=1\r\nBaud=9600\r\nTimeout=0\r\n" << rows;
+      << "\r\n[Communication]\r\nPort=1\r\nBaud=9600\r\nTimeout=0\r\n"
+      << rows;
   }
   Outcome Scan(std::vector<std::string> extra) {
     Args a = {"scan", "--settings", ini.string(), "--interval", "0"};
@@ -150,14 +151,16 @@ TEST_F(CliScanOutput, AHeaderOfColumnsScaledValuesAndErrorsNamingTheirDevice) {
   ASSERT_EQ(lines.size(), 2u) << r.out;
   EXPECT_NE(lines[0].find("\tForno/Canal 8\terrors"), std::string::npos) << lines[0];
   EXPECT_NE(lines[1].find("\t????\t????\t"), std::string::npos) << lines[1];
-  EXPECT_NE(lines[1].find("\tForno: error 5: Resposta de exceção! (exception 4: server device failure)"),
-            std::string::npos)
+  EXPECT_NE(
+      lines[1].find("\tForno: error 5: Resposta de exceção! (exception 4: server device failure)"),
+      std::string::npos)
       << lines[1];
 }
 
 TEST_F(CliScanOutput, MissingPlugInAndTheStatisticsOfTheLine) {
-  Write("Address1=3\r\nDevice1=Harrowmeter\r\nLabel1=Forno\r\n"
-        "Address2=4\r\nDevice2=Estufa\r\nLabel2=Secador\r\n");
+  Write(
+      "Address1=3\r\nDevice1=Harrowmeter\r\nLabel1=Forno\r\n"
+      "Address2=4\r\nDevice2=Estufa\r\nLabel2=Secador\r\n");
   auto r = Scan({"--ticks", "3", "--stats"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("Secador: no usable plug-in for the device type \"Estufa\""),
@@ -166,7 +169,8 @@ TEST_F(CliScanOutput, MissingPlugInAndTheStatisticsOfTheLine) {
   const auto lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 1 + 3 + 2u) << r.out;
   EXPECT_EQ(lines[4].rfind("Forno (address 3): 3 requests, 3 replies, 0 time-outs, 0 CRC errors, "
-                           "0 exceptions, 0 other errors, no echo, turnaround ", 0),
+                           "0 exceptions, 0 other errors, no echo, turnaround ",
+                           0),
             0u)
       << lines[4];
   EXPECT_EQ(lines[5], "3 requests, 3 replies, 0 errors, 0.0% lost");
@@ -182,7 +186,8 @@ TEST_F(CliScanOutput, CtrlCEndsTheScanWithItsStatistics) {
   if (child == 0) {
     ::close(out[0]);
     std::ostringstream o, e;
-    const int status = RunCli({"scan", "--settings", ini.string(), "--interval", "50", "--stats"}, o, e);
+    const int status =
+        RunCli({"scan", "--settings", ini.string(), "--interval", "50", "--stats"}, o, e);
     const std::string text = o.str();
     [[maybe_unused]] auto w = ::write(out[1], text.data(), text.size());
     ::_exit(status);
@@ -193,7 +198,8 @@ TEST_F(CliScanOutput, CtrlCEndsTheScanWithItsStatistics) {
   ::kill(child, SIGINT);
   std::string text;
   char buf[4096];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+    text.append(buf, static_cast<std::size_t>(n));
   ::close(out[0]);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -101,15 +101,27 @@ TEST_F(ScriptedLink, EveryErrorCodeOnEitherKindOfLineStoresNothing) {
       {"exception to a memory read", LinkVariant::Quillgraph, 0x72, 4, WithCrc({1, 0xF2, 2}), 5},
       {"unknown function", LinkVariant::Quillgraph, 3, 4,
        WithCrc({1, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0}), 6},
-      {"reply to another function", LinkVariant::Quillgraph, 3, 4,
-       WithCrc({1, 6, 0, 10, 0, 0xFF}), 6},
-      {"crc", LinkVariant::Quillgraph, 3, 4, [] { auto b = Registers(4); b.back() ^= 1; return b; }(), 7},
+      {"reply to another function", LinkVariant::Quillgraph, 3, 4, WithCrc({1, 6, 0, 10, 0, 0xFF}),
+       6},
+      {"crc", LinkVariant::Quillgraph, 3, 4,
+       [] {
+         auto b = Registers(4);
+         b.back() ^= 1;
+         return b;
+       }(),
+       7},
       {"silent", LinkVariant::Quillgraph, 3, 4, {}, 8},
       {"cut after the byte count", LinkVariant::Quillgraph, 3, 4, {1, 3, 8}, 8},
       {"half a reply", LinkVariant::Quillgraph, 3, 4, {1, 3, 8, 0, 1, 0, 2}, 8},
       {"harrowcfg byte count", LinkVariant::Harrowcfg, 3, 4, Registers(3), 8},
       {"harrowcfg exception", LinkVariant::Harrowcfg, 3, 4, WithCrc({1, 0x83, 2}), 5},
-      {"harrowcfg crc", LinkVariant::Harrowcfg, 3, 4, [] { auto b = Registers(4); b[4] ^= 1; return b; }(), 7},
+      {"harrowcfg crc", LinkVariant::Harrowcfg, 3, 4,
+       [] {
+         auto b = Registers(4);
+         b[4] ^= 1;
+         return b;
+       }(),
+       7},
   };
   for (bool echo : {false, true}) {
     for (const auto& c : cases) {
@@ -283,7 +295,11 @@ TEST_F(ScriptedLink, StatisticsPerAddressAndTheFrameLog) {
   Request(3, 0, 1);
   for (int i = 0; i < 4; ++i) link->ReadWords();
   link->Par().address = 2;
-  line.Answer(Response::Reply([] { auto b = Registers(1, 2); b.back() ^= 0xFF; return b; }()));
+  line.Answer(Response::Reply([] {
+    auto b = Registers(1, 2);
+    b.back() ^= 0xFF;
+    return b;
+  }()));
   link->ReadWords();
   link->SetStatistics(nullptr);
   link->SetFrameLog(nullptr);
@@ -323,7 +339,8 @@ TEST_F(ScriptedLink, StatisticsPerAddressAndTheFrameLog) {
   // The echo is taken once RTS has dropped: 8 characters and the 1 ms guard (two ticks here).
   EXPECT_EQ(lines[1], "0.010336 echo" + hex(request));
   EXPECT_EQ(lines[2], "0.017630 rx  " + hex(Registers(1)));
-  EXPECT_EQ(lines[8].substr(8), " rx  " + hex(WithCrc({1, 0x83, 2})) + " (exception 2: illegal data address)");
+  EXPECT_EQ(lines[8].substr(8),
+            " rx  " + hex(WithCrc({1, 0x83, 2})) + " (exception 2: illegal data address)");
   EXPECT_EQ(lines[11].substr(8), " rx   (nothing, time-out)");
   EXPECT_NE(lines[14].find("(error 7)"), std::string::npos) << lines[14];
 }

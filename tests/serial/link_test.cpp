@@ -1,9 +1,9 @@
 #include "serial/link.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -33,10 +33,16 @@ TEST(LinkTimeouts, FollowTheBaudTableAndNeverWrap) {
     std::uint16_t constant;
     std::uint32_t guard;
   } cases[] = {
-      {1200, 0, 640, 32, 48, 8},      {2400, 10, 320, 16, 34, 3},   {4800, 0, 160, 8, 12, 2},
-      {9600, 50, 80, 4, 56, 1},       {19200, 0, 40, 3, 3, 1},      {38400, 0, 40, 3, 3, 0},
-      {9600, -4, 80, 4, 2, 1},        {9600, -100, 80, 4, 0, 1},
-      {9600, INT32_MIN, 80, 4, 0, 1}, {9600, 70000, 80, 4, 65535, 1},
+      {1200, 0, 640, 32, 48, 8},
+      {2400, 10, 320, 16, 34, 3},
+      {4800, 0, 160, 8, 12, 2},
+      {9600, 50, 80, 4, 56, 1},
+      {19200, 0, 40, 3, 3, 1},
+      {38400, 0, 40, 3, 3, 0},
+      {9600, -4, 80, 4, 2, 1},
+      {9600, -100, 80, 4, 0, 1},
+      {9600, INT32_MIN, 80, 4, 0, 1},
+      {9600, 70000, 80, 4, 65535, 1},
       {9600, INT32_MAX, 80, 4, 65535, 1},
       {1200, 65535, 640, 32, 65535, 8},
   };
@@ -128,7 +134,8 @@ TEST_F(LinkOverPty, WritesARegisterAndReadsMemoryWithThirtyTwoBitAddresses) {
   RequestRead(4000, 8, 0x72);
   ASSERT_EQ(l.ReadWords(), 0) << int(l.Par().result);
   for (int w = 0; w < 8; ++w) EXPECT_EQ(data[w], w * 7);
-  const std::vector<std::uint8_t> head = {0x01, 0x72, 0x00, 0x00, 0x0F, 0xA0, 0x00, 0x00, 0x00, 0x08};
+  const std::vector<std::uint8_t> head = {0x01, 0x72, 0x00, 0x00, 0x0F,
+                                          0xA0, 0x00, 0x00, 0x00, 0x08};
   const auto req = line.slave.Requests().back();
   ASSERT_EQ(req.size(), 12u);
   EXPECT_TRUE(std::equal(head.begin(), head.end(), req.begin()));

@@ -140,8 +140,9 @@ std::uint32_t ScriptedLine::OpenedBaud() const { return state_->baud; }
 
 std::size_t ScriptedLine::Unread() const {
   const std::uint64_t now = clock_.TickUs();
-  return static_cast<std::size_t>(std::count_if(state_->input.begin(), state_->input.end(),
-                                                [&](const State::Arrival& a) { return a.atUs <= now; }));
+  return static_cast<std::size_t>(
+      std::count_if(state_->input.begin(), state_->input.end(),
+                    [&](const State::Arrival& a) { return a.atUs <= now; }));
 }
 
 void ScriptedLine::ClearRecords() {
