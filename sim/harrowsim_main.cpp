@@ -1,6 +1,8 @@
 // harrowsim: a simulated Harrowmeter network on a pseudo-terminal.
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 
 #include "harrowmeter/registers.h"
 #include "platform/clock.h"
+#include "platform/version.h"
 #include "sim/harrowmeter_control.h"
 #include "sim/harrowmeter_model.h"
 #include "sim/harrowmeter_state.h"
@@ -43,6 +46,7 @@ void Usage(FILE* to) {
   std::fprintf(to,
                "usage: harrowsim [--link PATH] [--address A[,A...]] [--baud B] [--echo] [--line-timing]\n"
                "                 [--state FILE] [--speed X]\n"
+               "       harrowsim --help | --version\n"
                "Simulated Harrowmeters on a pseudo-terminal; its path is printed first. Commands are read\n"
                "from standard input (type help).\n");
 }
@@ -76,6 +80,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
     std::string v;
     if (a == "--help" || a == "-h") {
       Usage(stdout);
+      return -1;
+    } else if (a == "--version") {
+      std::printf("harrowsim %s\n", qg::platform::kVersion);
       return -1;
     } else if (a == "--echo") {
       o.echo = true;
@@ -112,10 +119,30 @@ int ParseOptions(int argc, char** argv, Options& o) {
   return 0;
 }
 
+// A pseudo-terminal's slave that exists is in use: its name goes away when its master closes.
+bool IsLivePseudoTerminal(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  // Unix 98 pseudo-terminal slaves have majors 136 to 143.
+  return major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
+}
+
 bool MakeLink(const std::string& link, const std::string& target) {
   std::error_code ec;
   const fs::path p(link);
   if (fs::is_symlink(fs::symlink_status(p, ec))) {
+    // A link to a line that is live belongs to a running harrowsim (or another program):
+    // taking it over would leave that one unreachable. A stale link is replaced.
+    const fs::path old = fs::read_symlink(p, ec);
+    const fs::path resolved = old.is_absolute() ? old : p.parent_path() / old;
+    // (A stale link may name the very number our own line was just given.)
+    if (!ec && resolved != fs::path(target) && IsLivePseudoTerminal(resolved)) {
+      std::fprintf(stderr,
+                   "harrowsim: %s points to %s, a pseudo-terminal in use (another harrowsim?); "
+                   "not taken over. Choose another --link, or end that program first\n",
+                   link.c_str(), old.c_str());
+      return false;
+    }
     fs::remove(p, ec);
   } else if (fs::exists(fs::symlink_status(p, ec))) {
     std::fprintf(stderr, "harrowsim: %s exists and is not a link; not replaced\n", link.c_str());
@@ -129,6 +156,7 @@ bool MakeLink(const std::string& link, const std::string& target) {
   return true;
 }
 
+// Only a link that still names our own line: one that was replaced meanwhile is somebody else's.
 void RemoveLink(const std::string& link, const std::string& target) {
   std::error_code ec;
   if (fs::is_symlink(fs::symlink_status(link, ec)) && fs::read_symlink(link, ec) == target) fs::remove(link, ec);

@@ -292,5 +292,93 @@ TEST(HmHarrowsim, ServesALineAndSavesItsStateOnSigterm) {
   std::filesystem::remove_all(dir);
 }
 
+// A harrowsim started in the background with `args`; its first line (the pseudo-terminal).
+struct Running {
+  pid_t pid = -1;
+  int out = -1, in = -1;
+  std::string path;
+  explicit Running(std::vector<std::string> args) {
+    int o[2], i[2];
+    if (::pipe(o) != 0 || ::pipe(i) != 0) return;
+    pid = ::fork();
+    if (pid == 0) {
+      ::dup2(o[1], STDOUT_FILENO);
+      ::dup2(i[0], STDIN_FILENO);
+      ::close(o[0]);
+      ::close(i[1]);
+      std::vector<char*> argv{const_cast<char*>("harrowsim")};
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(HARROWSIM_PATH, argv.data());
+      ::_exit(127);
+    }
+    ::close(o[1]);
+    ::close(i[0]);
+    out = o[0];
+    in = i[1];
+    std::string printed;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (printed.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{out, POLLIN, 0};
+      if (::poll(&p, 1, 100) > 0) {
+        char buf[256];
+        const ssize_t n = ::read(out, buf, sizeof buf);
+        if (n <= 0) break;
+        printed.append(buf, static_cast<std::size_t>(n));
+      }
+    }
+    path = printed.substr(0, printed.find('\n'));
+  }
+  // The exit status after SIGTERM (or after its own end), -1 if it did not end normally.
+  int End(bool terminate = true) {
+    if (pid <= 0) return -1;
+    if (terminate) ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    pid = -1;
+    ::close(out);
+    ::close(in);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  ~Running() { End(); }
+};
+
+// A second harrowsim on the same --link leaves the first one's line alone; a link that no live
+// line is behind is taken; at the end, only a link that still names our own line is removed.
+TEST(HmHarrowsim, ALinkToALiveLineIsNotTakenOver) {
+  const auto dir = std::filesystem::temp_directory_path() / ("harrowsim-link-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto link = dir / "line";
+  Running first({"--link", link.string()});
+  ASSERT_FALSE(first.path.empty());
+  Running second({"--link", link.string()});
+  EXPECT_TRUE(second.path.empty()) << "the second one started on " << second.path;
+  EXPECT_EQ(second.End(false), 1);
+  EXPECT_EQ(std::filesystem::read_symlink(link).string(), first.path);
+  EXPECT_EQ(first.End(), 0);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+
+  // A stale link (its line is gone) is taken; replaced meanwhile, it is left at the end.
+  std::filesystem::create_symlink(first.path, link);
+  Running third({"--link", link.string()});
+  ASSERT_FALSE(third.path.empty());
+  EXPECT_EQ(std::filesystem::read_symlink(link).string(), third.path);
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink("/dev/null", link);
+  EXPECT_EQ(third.End(), 0);
+  EXPECT_EQ(std::filesystem::read_symlink(link).string(), "/dev/null");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(HmHarrowsim, AnswersVersionAndHelp) {
+  for (const char* option : {"--version", "--help"}) {
+    Running run({option});
+    EXPECT_EQ(run.End(false), 0) << option;
+    if (std::string(option) == "--version") {
+      EXPECT_EQ(run.path, std::string("harrowsim ") + QG_VERSION);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qg::sim
