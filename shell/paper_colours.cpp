@@ -16,7 +16,8 @@ std::vector<QWidget*> PaperColours::PaperPanels(QWidget& window) {
 
 PaperColours::PaperColours(QWidget& window) {
   for (QWidget* w : PaperPanels(window)) {
-    saved_.push_back({w, w->palette(), w->testAttribute(Qt::WA_SetPalette), w->autoFillBackground()});
+    saved_.push_back(
+        {w, w->palette(), w->testAttribute(Qt::WA_SetPalette), w->autoFillBackground()});
     QPalette paper = w->palette();
     paper.setColor(w->backgroundRole(), Qt::white);
     w->setPalette(paper);

@@ -68,9 +68,9 @@ QPrintDialog& PrintCommands::PrintDialog() {
 bool PrintCommands::ConfirmPrint(bool selection, const QString& documentName) {
   QPrintDialog& dialog = PrintDialog();
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-  dialog.setOption(selection ? QAbstractPrintDialog::PrintSelection
-                             : QAbstractPrintDialog::PrintPageRange,
-                   true);
+  dialog.setOption(
+      selection ? QAbstractPrintDialog::PrintSelection : QAbstractPrintDialog::PrintPageRange,
+      true);
   dialog.setPrintRange(selection ? QAbstractPrintDialog::Selection
                                  : QAbstractPrintDialog::AllPages);
   // The job's name, and the title of a PDF file printed.
@@ -126,7 +126,8 @@ void PrintCommands::PrintInfo(const QPlainTextEdit& memo) {
   QTextDocument document;
   // A font sized in screen pixels would shrink to the printer's far smaller ones.
   QFont font = memo.font();
-  if (font.pixelSize() > 0) font.setPointSizeF(font.pixelSize() * 72.0 / std::max(memo.logicalDpiY(), 1));
+  if (font.pixelSize() > 0)
+    font.setPointSizeF(font.pixelSize() * 72.0 / std::max(memo.logicalDpiY(), 1));
   document.setDefaultFont(font);
   QStringList lines;
   for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) lines << b.text();

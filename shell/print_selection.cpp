@@ -13,9 +13,8 @@ std::string PrintSelection(const std::string& selection, int lastRow,
     // The end cell splits after its last letter into column and row.
     const std::string head = range.substr(0, colon + 1);
     const std::string end = range.substr(colon + 1);
-    const auto letter = std::find_if(end.rbegin(), end.rend(), [](unsigned char c) {
-      return std::isalpha(c) != 0;
-    });
+    const auto letter = std::find_if(end.rbegin(), end.rend(),
+                                     [](unsigned char c) { return std::isalpha(c) != 0; });
     const std::size_t split = static_cast<std::size_t>(end.rend() - letter);
     const std::string column = end.substr(0, split), row = end.substr(split);
     if (column.size() > 1 && column > kLastPrintedColumn) return head + kLastPrintedColumn + row;

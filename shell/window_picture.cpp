@@ -5,8 +5,8 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTextDocument>
 #include <algorithm>
@@ -36,8 +36,8 @@ struct Painting {
 // The widget's font at the size it has on screen, in the root's pixels.
 QFont PaperFont(const QWidget& w, QPaintDevice* device) {
   const QFont& screen = w.font();
-  const double pixels = screen.pixelSize() > 0 ? screen.pixelSize()
-                                               : screen.pointSizeF() * w.logicalDpiY() / 72.0;
+  const double pixels =
+      screen.pixelSize() > 0 ? screen.pixelSize() : screen.pointSizeF() * w.logicalDpiY() / 72.0;
   QFont f(screen, device);
   f.setPointSizeF(std::max(pixels, 1.0) * 72.0 / std::max(device->logicalDpiY(), 1));
   return f;

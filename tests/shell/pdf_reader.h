@@ -45,12 +45,15 @@ inline PdfInfo InfoOf(const std::string& pdf) {
   return info;
 }
 
-inline std::string TextOf(const std::string& pdf) { return Run("pdftotext -layout '" + pdf + "' - 2>/dev/null"); }
+inline std::string TextOf(const std::string& pdf) {
+  return Run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+}
 
 // The first page at `dpi`, as an image.
 inline QImage PageImage(const std::string& pdf, int dpi) {
   const std::string png = pdf + ".page";
-  Run("pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile -png '" + pdf + "' '" + png + "'");
+  Run("pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile -png '" + pdf + "' '" + png +
+      "'");
   return QImage(QString::fromStdString(png + ".png"));
 }
 

@@ -30,14 +30,14 @@
 namespace qg::shell {
 namespace {
 
-using viewer::testing::At;
-using viewer::testing::DataSet;
 using testing::DarkShare;
 using testing::HasPoppler;
 using testing::InfoOf;
 using testing::PageImage;
 using testing::PdfInfo;
 using testing::TextOf;
+using viewer::testing::At;
+using viewer::testing::DataSet;
 
 class PrintCommandsTest : public ::testing::Test, public testing::WindowFixture {
  protected:
@@ -113,8 +113,8 @@ TEST_F(PrintCommandsTest, MessagesWithoutAWindowAndForWindowsOfAnotherKind) {
 }
 
 TEST_F(PrintCommandsTest, FileGraphOfSixteenChannelsPrintsSharpOnWhitePaperAndComesBackAsItWas) {
-  auto d = DataSet({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 600,
-                   At(2003, 5, 7, 8, 0, 0));
+  auto d =
+      DataSet({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 600, At(2003, 5, 7, 8, 0, 0));
   d.Title = "Forno 3";
   for (int k = 0; k < 16; ++k) d.Tags[k] = "Zona" + std::to_string(k + 1);
   viewer::TFormFile* f = OpenGraph("dezesseis.hst", d);
@@ -245,7 +245,8 @@ TEST_F(PrintCommandsTest, InformationTextPrintedAsADocumentOfItsOwn) {
   ASSERT_GT(lines.size(), 3);
   for (const QString& line : {lines.front(), lines[lines.size() / 2], lines.back()})
     EXPECT_NE(text.find(line.simplified().section(' ', 0, 0).toStdString()), std::string::npos)
-        << line.toStdString() << "\n" << text;
+        << line.toStdString() << "\n"
+        << text;
   // The sheet's print area is not touched by printing the text.
   EXPECT_EQ(list->BookData()->currentSheet().printArea().toStdString(), "");
 }

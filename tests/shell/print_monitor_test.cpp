@@ -25,7 +25,8 @@ namespace {
 class PrintMonitorTest : public ::testing::Test, public testing::WindowFixture {};
 
 TEST_F(PrintMonitorTest, PrintedOnWhitePaperAsTextAndLinesThenSilverAgain) {
-  if (!testing::HasPoppler()) FAIL() << "pdftotext, pdfinfo and pdftoppm are needed: run scripts/setup";
+  if (!testing::HasPoppler())
+    FAIL() << "pdftotext, pdfinfo and pdftoppm are needed: run scripts/setup";
   Start();
   monitor::TFormGraph* m = main->MonitorDesk()->CreateMonitor(false);
   ASSERT_NE(m, nullptr);
