@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/version.h"
 #include "shell/locate.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
@@ -35,6 +36,17 @@ int PrintPaths(std::ostream& out) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--paths") return PrintPaths(std::cout);
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::cout << "quillgraph " << qg::platform::kVersion << "\n";
+    return 0;
+  }
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << "usage: quillgraph [FILE.mon | FILE.hst]\n"
+                 "       quillgraph --paths | --help | --version\n"
+                 "Opens the monitor file or history file named, else the device network of the\n"
+                 "settings file; --paths shows where this copy finds its companions.\n";
+    return 0;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName("quillgraph");
   // The desktop ties the windows to the menu entry, and takes the icon from it where it can.
