@@ -34,7 +34,7 @@ class Poller : public ::testing::Test {
   serial::Link link{serial::LinkVariant::Quillgraph, line.ports, line.clock};
   DeviceList devices;
   int historyStarts = 0, historyStops = 0;
-  Scanner scanner{{[this] { ++historyStarts; }, [this] { ++historyStops; }}};
+  Scanner scanner{{[this] { ++historyStarts; }, [this] { ++historyStops; }, nullptr}};
 };
 
 TEST_F(Poller, AHarrowmeterPollReadsItsEightChannels) {

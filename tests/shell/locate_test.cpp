@@ -76,7 +76,9 @@ TEST(InstalledTranslationTest, TheLanguageOfTheLocaleSelectsAShippedFile) {
   for (const auto& c : cases) {
     const auto found = InstalledTranslation(bin, c.locale);
     EXPECT_EQ(found.has_value(), c.english) << c.locale;
-    if (found) EXPECT_EQ(*found, en) << c.locale;
+    if (found) {
+      EXPECT_EQ(*found, en) << c.locale;
+    }
   }
 }
 
