@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -75,6 +77,15 @@ bool PrintCommands::ConfirmPrint(bool selection, const QString& documentName) {
                                  : QAbstractPrintDialog::AllPages);
   // The job's name, and the title of a PDF file printed.
   printer_.setDocName(documentName);
+  // Printing to a file proposes one named after the document, in the folder used last, so one
+  // print does not overwrite the one before.
+  if (printer_.outputFormat() == QPrinter::PdfFormat) {
+    const QString last = printer_.outputFileName();
+    const QString folder = last.isEmpty() ? QDir::homePath() : QFileInfo(last).absolutePath();
+    QString base = QFileInfo(documentName).completeBaseName();
+    if (base.isEmpty()) base = QStringLiteral("print");
+    printer_.setOutputFileName(QDir(folder).filePath(base + QStringLiteral(".pdf")));
+  }
   return confirmPrint && confirmPrint(dialog);
 }
 

@@ -55,6 +55,7 @@ class PrintCommandsTest : public ::testing::Test, public testing::WindowFixture 
       ++dialogs;
       options = dialog.options();
       range = dialog.printRange();
+      proposed = dialog.printer()->outputFileName().toStdString();
       if (!confirm) return false;
       dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
       dialog.printer()->setOutputFileName(QString::fromStdString(pdf));
@@ -92,6 +93,7 @@ class PrintCommandsTest : public ::testing::Test, public testing::WindowFixture 
   QAbstractPrintDialog::PrintDialogOptions options;
   QAbstractPrintDialog::PrintRange range = QAbstractPrintDialog::PageRange;
   std::string pdf;
+  std::string proposed;  // the file the dialog proposed
 };
 
 TEST_F(PrintCommandsTest, MessagesWithoutAWindowAndForWindowsOfAnotherKind) {
@@ -220,6 +222,8 @@ TEST_F(PrintCommandsTest, ListSelectionPrintedUpToColumnAaAndCopiedAsCells) {
   main->Action("ItemPrint")->trigger();
   EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintSelection));  // once added, kept
   EXPECT_EQ(range, QAbstractPrintDialog::AllPages);
+  // The file proposed: named after the sheet's graph, in the folder printed to before.
+  EXPECT_EQ(proposed, (dir.Path() / "lista.pdf").string());
   EXPECT_EQ(sheet.printArea().toStdString(), "A1:AA40");
   const PdfInfo all = InfoOf(pdf);
   EXPECT_GE(all.pages, 1);
