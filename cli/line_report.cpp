@@ -6,6 +6,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "cli/system_texts.h"
 #include "serial/line_statistics.h"
 #include "serial/link.h"
 #include "serial/link_errors.h"
@@ -40,7 +41,9 @@ std::string Ms(std::uint64_t us) {
 
 std::string LinkFailure(const serial::Link& link) {
   const int code = link.Par().result;
-  std::string text = "error " + std::to_string(code) + ": " + serial::QuillgraphLinkErrorText(code);
+  // The error's text is the system's, in the language file's words when there is one.
+  std::string text =
+      "error " + std::to_string(code) + ": " + LoadSystemTexts().shared.LinkError(code);
   if (code == serial::kErrException) {
     const int ex = link.LastExceptionCode();
     text += " (exception " + std::to_string(ex) + ": " + serial::ModbusExceptionName(ex) + ")";

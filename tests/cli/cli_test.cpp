@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "cli/commands.h"
+#include "platform/cp1252.h"
+#include "shell/language.h"
 #include "tests/serial/pty_fixture.h"
 
 namespace qg::cli {
@@ -68,6 +70,33 @@ TEST(CliLink, FailuresAndUsage) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("--port"), std::string::npos);
   EXPECT_EQ(Cli({"--version"}).status, 0);
+}
+
+// The system's texts (link errors, history messages) come from the language file that
+// Quillgraph reads, from the current folder; the CLI's own words stay.
+TEST(CliLink, SystemTextsFollowTheLanguageFile) {
+  const auto dir = std::filesystem::temp_directory_path() / ("cli_lang_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string file;
+  for (int n = 0; n <= shell::kLastLanguageLine; ++n) {
+    const std::string text = n == 248 ? "No reply" : n == 218 ? "Not a history file" : shell::BuiltInLine(n);
+    file += platform::Utf8ToCp1252(text) + "\r\n";
+  }
+  std::ofstream(dir / "LANGUAGE.TRL", std::ios::binary) << file;
+  std::ofstream(dir / "bad.hst", std::ios::binary) << std::string(100, 'x');
+  testing::PtyLine line;
+  line.slave.SetFaults({.silent = true});
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const auto read = Cli({"read", "--port", line.slave.Path(), "--start", "0", "--count", "1",
+                        "--timeout", "0"});
+  const auto info = Cli({"info", "bad.hst"});
+  const auto csv = Cli({"csv", "bad.hst"});
+  std::filesystem::current_path(cwd);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(read.err, "error 8: No reply\n");
+  EXPECT_EQ(info.err, "Not a history file\n");
+  EXPECT_EQ(csv.err, "Not a history file\n");
 }
 
 }  // namespace
