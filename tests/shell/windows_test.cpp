@@ -385,12 +385,12 @@ TEST_F(ShellWindowsTest, MenusToolBarAndDisabledItems) {
     const char* control;
     const char* caption;
     bool enabled;
-  } items[] = {{"ItemOpen", "&Abrir", false},         {"ItemImport", "I&mportar", false},
+  } items[] = {{"ItemOpen", "&Abrir", true},          {"ItemImport", "I&mportar", false},
                {"ItemExit", "Sai&r", true},           {"ItemDeviceConfigure", "Con&figurar", true},
-               {"ItemDeviceMonitor", "&Monitorar", false}, {"ItemConfiguradores", "&Configuradores", true},
+               {"ItemDeviceMonitor", "&Monitorar", true}, {"ItemConfiguradores", "&Configuradores", true},
                {"ItemRestoreAll", "&Restaurar Todas as Janelas", true},
                {"ItemContents", "&Conteúdo", true},   {"ItemAbout", "&Sobre", true},
-               {"Item100percent", "100 &%", false}};
+               {"Item100percent", "100 &%", true}};
   for (const auto& e : items) {
     QAction* a = main.Action(e.control);
     ASSERT_NE(a, nullptr) << e.control;
@@ -400,7 +400,8 @@ TEST_F(ShellWindowsTest, MenusToolBarAndDisabledItems) {
   EXPECT_EQ(main.SpeedButton("SpeedButtonDeviceConfigure")->toolTip(),
             "Configurar Dispositivos da Rede");
   EXPECT_TRUE(main.SpeedButton("SpeedButtonDeviceConfigure")->isEnabled());
-  EXPECT_FALSE(main.SpeedButton("SpeedButtonOpen")->isEnabled());
+  EXPECT_TRUE(main.SpeedButton("SpeedButtonOpen")->isEnabled());
+  EXPECT_FALSE(main.SpeedButton("SpeedButtonImport")->isEnabled());
   EXPECT_EQ(main.SpeedButton("SpeedButtonZoomOut")->toolTip(), "Zoom -");
 }
 
