@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
@@ -68,24 +70,32 @@ QPrintDialog& PrintCommands::PrintDialog() {
 
 // Options once offered stay offered; the range starts at all pages, or at the selection.
 bool PrintCommands::ConfirmPrint(bool selection, const QString& documentName) {
+  // The job's name, and the title of a PDF file printed.
+  printer_.setDocName(documentName);
+  // Printing to a file (the only choice without a printer installed) proposes one named after
+  // the document, in the folder used last, so one print does not overwrite the one before.
+  QString proposed;
+  if (printer_.outputFormat() == QPrinter::PdfFormat ||
+      QPrinterInfo::availablePrinterNames().isEmpty()) {
+    const QString last = printer_.outputFileName();
+    const QString folder = last.isEmpty() ? QDir::homePath() : QFileInfo(last).absolutePath();
+    QString base = QFileInfo(documentName).completeBaseName();
+    if (base.isEmpty()) base = QStringLiteral("print");
+    proposed = QDir(folder).filePath(base + QStringLiteral(".pdf"));
+    printer_.setOutputFileName(proposed);
+  }
   QPrintDialog& dialog = PrintDialog();
+  // The kept dialog reads the printer's file only when it is made; afterwards its own field
+  // (the toolkit's "filename") is told.
+  if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+      field && !proposed.isEmpty())
+    field->setText(proposed);
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   dialog.setOption(
       selection ? QAbstractPrintDialog::PrintSelection : QAbstractPrintDialog::PrintPageRange,
       true);
   dialog.setPrintRange(selection ? QAbstractPrintDialog::Selection
                                  : QAbstractPrintDialog::AllPages);
-  // The job's name, and the title of a PDF file printed.
-  printer_.setDocName(documentName);
-  // Printing to a file proposes one named after the document, in the folder used last, so one
-  // print does not overwrite the one before.
-  if (printer_.outputFormat() == QPrinter::PdfFormat) {
-    const QString last = printer_.outputFileName();
-    const QString folder = last.isEmpty() ? QDir::homePath() : QFileInfo(last).absolutePath();
-    QString base = QFileInfo(documentName).completeBaseName();
-    if (base.isEmpty()) base = QStringLiteral("print");
-    printer_.setOutputFileName(QDir(folder).filePath(base + QStringLiteral(".pdf")));
-  }
   return confirmPrint && confirmPrint(dialog);
 }
 
