@@ -4,10 +4,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include "viewer/ui/file_graphs.h"
 
 #include "devices/device.h"
 #include "history/history.h"
@@ -274,7 +276,39 @@ TEST_F(MonitorWindows, ZoomCommandsActOnTheActiveMonitor) {
   EXPECT_NEAR(left.maximum() - left.minimum(), span / 0.8, span * 1e-9);
 }
 
+TEST_F(MonitorWindows, AbrirWithAMissingMonitorFileChangesNothing) {
+  NewMonitor();
+  Choose(0, "Forno", 0);
+  ASSERT_EQ(Dialog().ButtonApplyClick(), ApplyOutcome::Applied);
+  messages.Clear();
+  EXPECT_FALSE(main->FileGraphs()->openMonitorFile((dir / "falta.mon").string()));
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Arquivo não existe!"});
+  EXPECT_EQ(Desk().Monitors().size(), 1u);
+  EXPECT_EQ(Device("Forno")->UseCount, 1);  // its devices were not destroyed
+}
+
 class MonitorCommandLine : public ::testing::Test, public MonitorWindowFixture {};
+
+TEST_F(MonitorCommandLine, LanguageLinesReachTheMonitorWindows) {
+  std::string file;
+  for (int n = 0; n <= 144; ++n) {
+    file += n == 144 ? "Pen" : n == 90 ? "None" : n == 125 ? "Acquisition" : "";
+    file += "\r\n";
+  }
+  WriteLanguage(file);
+  Begin();
+  main->Action("ItemDeviceMonitor")->trigger();
+  EXPECT_EQ(Dialog().LabelP(7)->text().toStdString(), "Pen 8");
+  EXPECT_EQ(Dialog().ComboDevNamePen(0)->itemText(0).toStdString(), "None");
+  TFormGraph* w = Desk().ActiveMonitor();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->LabelNumberAquisition()->text().toStdString(), "Acquisition:");
+  // A pen left on "None" is a pen without instrument.
+  Choose(0, "Forno", 0);
+  EXPECT_EQ(Dialog().ButtonApplyClick(), ApplyOutcome::Applied);
+  EXPECT_EQ(messages.Count(), 0u);
+  EXPECT_FALSE(w->SeriesActive(1));
+}
 
 TEST_F(MonitorCommandLine, AMonitorFileArgumentOpensItsMonitors) {
   const std::string mon = (current / "linha.mon").string();
