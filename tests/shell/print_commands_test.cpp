@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -56,6 +57,8 @@ class PrintCommandsTest : public ::testing::Test, public testing::WindowFixture 
       options = dialog.options();
       range = dialog.printRange();
       proposed = dialog.printer()->outputFileName().toStdString();
+      if (auto* field = dialog.findChild<QLineEdit*>("filename"))
+        shownFile = field->text().toStdString();
       if (!confirm) return false;
       dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
       dialog.printer()->setOutputFileName(QString::fromStdString(pdf));
@@ -93,7 +96,8 @@ class PrintCommandsTest : public ::testing::Test, public testing::WindowFixture 
   QAbstractPrintDialog::PrintDialogOptions options;
   QAbstractPrintDialog::PrintRange range = QAbstractPrintDialog::PageRange;
   std::string pdf;
-  std::string proposed;  // the file the dialog proposed
+  std::string proposed;   // the file the dialog proposed
+  std::string shownFile;  // and the file its field shows
 };
 
 TEST_F(PrintCommandsTest, MessagesWithoutAWindowAndForWindowsOfAnotherKind) {
@@ -224,6 +228,7 @@ TEST_F(PrintCommandsTest, ListSelectionPrintedUpToColumnAaAndCopiedAsCells) {
   EXPECT_EQ(range, QAbstractPrintDialog::AllPages);
   // The file proposed: named after the sheet's graph, in the folder printed to before.
   EXPECT_EQ(proposed, (dir.Path() / "lista.pdf").string());
+  EXPECT_EQ(shownFile, proposed);
   EXPECT_EQ(sheet.printArea().toStdString(), "A1:AA40");
   const PdfInfo all = InfoOf(pdf);
   EXPECT_GE(all.pages, 1);
