@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto result = qg::history::LoadGraph(input.Write(data, size).string());
   if (!result.data || !result.message.empty()) return 0;
   std::string error;
-  const std::string copy = again.Write(nullptr, 0).string();
+  const std::string copy = again.Path().string();
   if (!qg::history::SaveGraph(copy, *result.data, &error))
     qg::fuzz::Fail("a loaded file cannot be saved: " + error);
   const auto reloaded = qg::history::LoadGraph(copy);
