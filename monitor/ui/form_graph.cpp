@@ -210,8 +210,9 @@ void TFormGraph::RecordingFailed(int errnum, const std::string& fileName) {
   const std::string text = texts_.recordingFailed + fileName + ": " + std::strerror(errnum);
   labelRecording_->setText(Q(texts_.recordingStopped + ": " + std::strerror(errnum)));
   labelRecording_->setToolTip(Q(text));
-  // One box per episode; the recorder keeps trying on every record meanwhile.
-  program_.Messages().Warning(text);
+  // One box per episode; the recorder keeps trying on every record meanwhile. The box waits
+  // until the history tick has gone through every recorder: a box runs events of its own.
+  QTimer::singleShot(0, this, [this, text] { program_.Messages().Warning(text); });
 }
 
 // The frame goes, and this window with it.

@@ -192,7 +192,11 @@ TEST_F(MonitorWindows, AFailingRecorderIsReportedOncePerEpisode) {
   const int readOnly = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(::dup2(readOnly, h->Fd()), 0);
   messages.Clear();
-  for (int i = 0; i < 5; ++i) Second(), main->TimerHistoryTimer();
+  for (int i = 0; i < 5; ++i) {
+    Second();
+    main->TimerHistoryTimer();
+    QCoreApplication::processEvents();
+  }
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_NE(messages.History()[0].text.find(file), std::string::npos);
   EXPECT_FALSE(w->LabelRecording()->text().isEmpty());
@@ -200,6 +204,7 @@ TEST_F(MonitorWindows, AFailingRecorderIsReportedOncePerEpisode) {
   ASSERT_GE(::dup2(writable, h->Fd()), 0);
   main->TimerHistoryTimer();
   Second();
+  QCoreApplication::processEvents();
   EXPECT_TRUE(w->LabelRecording()->text().isEmpty());
   EXPECT_EQ(messages.Count(), 1u);
   ::close(readOnly);
