@@ -43,6 +43,8 @@ enum Slot : int {
   kSlotClockMissing = 95,
   kSlotMemoryMissing = 96,
   kSlotClockAndMemoryMissing = 97,
+  kSlotStartRemoteError = 98,
+  kSlotStopRemoteError = 99,
   kSlotSuccess = 148,
   kSlotNone = 169,
   kSlotCommunication = 173,

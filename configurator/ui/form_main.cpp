@@ -10,7 +10,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "configurator/acquisition_send.h"
 #include "configurator/channel_send.h"
+#include "configurator/ui/acquisition_page.h"
 #include "configurator/ui/channel_page.h"
 #include "configurator/ui/form_dlg_comm.h"
 #include "configurator/write_sequence.h"
@@ -26,7 +28,9 @@ TFormMain::TFormMain(Configurator& cfg, UrlOpener& help, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       cfg_(cfg),
       help_(help),
-      channelModel_(cfg.Config(), cfg.Messages(), cfg.Boxes(), [this] { MarkChannelsDirty(); }) {
+      channelModel_(cfg.Config(), cfg.Messages(), cfg.Boxes(), [this] { MarkChannelsDirty(); }),
+      acquisitionModel_(cfg.Config(), cfg.Messages(), cfg.Boxes(), cfg.Clock(),
+                        [this] { MarkAcquisitionDirty(); }) {
   setObjectName("FormMain");
   cfg_.LoadLanguage();
   Build();
@@ -45,8 +49,13 @@ void TFormMain::Build() {
   PageControl1_ = new QTabWidget(this);
   PageControl1_->setObjectName("PageControl1");
   channelPage_ = new ChannelPage(channelModel_, lines, PageControl1_);
+  acquisitionPage_ = new AcquisitionPage(acquisitionModel_, lines, PageControl1_);
+  acquisitionPage_->onStartRemote = [this] { ButtonStartRemoteClick(); };
+  acquisitionPage_->onStopRemote = [this] { ButtonStopRemoteClick(); };
   for (int p = 0; p < 4; ++p) {
-    QWidget* sheet = p == kPageChannels ? channelPage_ : new QWidget(PageControl1_);
+    QWidget* sheet = p == kPageChannels       ? static_cast<QWidget*>(channelPage_)
+                     : p == kPageAcquisitions ? static_cast<QWidget*>(acquisitionPage_)
+                                              : new QWidget(PageControl1_);
     sheet->setObjectName(QString("TabSheet%1").arg(p + 1));
     PageControl1_->addTab(sheet, Q(lines[kLineTabChannels + p]));
   }
@@ -110,7 +119,9 @@ void TFormMain::ShowAllPages() {
 void TFormMain::LoadPages() {
   // A load never leaves the configuration dirty: it shows what the instrument holds.
   channelPage_->Load(0);
+  acquisitionPage_->Load();
   ClearChannelsDirty();
+  ClearAcquisitionDirty();
 }
 
 void TFormMain::MarkChannelsDirty() {
@@ -182,6 +193,45 @@ void TFormMain::SendChannelConfig() {
   WaitClose();
 }
 
+void TFormMain::SendAcquisitionConfig() {
+  const MessageTable& m = cfg_.Messages();
+  if (!acquisitionPage_->ReadBack()) return;
+  if (const auto failure = ValidateAcquisition(cfg_.Config(), cfg_.Clock().Now(), m)) {
+    cfg_.Warning(failure->text);
+    if (failure->stopNbrMax) acquisitionPage_->SetStopNbr(*failure->stopNbrMax);
+    return;
+  }
+  WaitOpen(m[kSlotCommunication], m[kSlotSendingAcquisition], kAcquisitionSendSteps);
+  WriteSequenceIo io;
+  io.write = [this](std::uint16_t reg, std::uint16_t value) {
+    return OnLink([this, reg, value] { return cfg_.Ops().WriteRegisterChecked(reg, value); });
+  };
+  io.askWriteError = [this](const std::string& text) { return cfg_.WriteErrorBox(text); };
+  io.step = [this](int n) { WaitStep(n); };
+  SendAcquisition(cfg_.Config(), m, cfg_.Clock(), io);
+  WaitClose();
+}
+
+void TFormMain::ButtonStartRemoteClick() {
+  const std::uint8_t code = OnLink([this] {
+    return cfg_.Ops().WriteRegisterChecked(harrowmeter::reg::kAcquisitionCommand,
+                                           harrowmeter::kCommandStart);
+  });
+  if (code != 0)
+    cfg_.Boxes().Show(platform::BoxKind::Warning, cfg_.Messages()[kSlotWriteError],
+                      cfg_.Messages()[kSlotStartRemoteError], platform::Buttons::Ok);
+}
+
+void TFormMain::ButtonStopRemoteClick() {
+  const std::uint8_t code = OnLink([this] {
+    return cfg_.Ops().WriteRegisterChecked(harrowmeter::reg::kAcquisitionCommand,
+                                           harrowmeter::kCommandStop);
+  });
+  if (code != 0)
+    cfg_.Boxes().Show(platform::BoxKind::Warning, cfg_.Messages()[kSlotWriteError],
+                      cfg_.Messages()[kSlotStopRemoteError], platform::Buttons::Ok);
+}
+
 void TFormMain::WaitOpen(const std::string& caption, const std::string& text, int steps) {
   dlgComm_->Open(caption, text, steps);
 }
@@ -217,6 +267,7 @@ void TFormMain::PageControl1Change(int page) {
 void TFormMain::Timer1Timer() {
   // A tick that comes while a transaction is on the line waits for the next one.
   if (onLink_) return;
+  if (currentPage_ == kPageAcquisitions) acquisitionPage_->ShowClock();
 }
 
 void TFormMain::ButtonOKClick() {

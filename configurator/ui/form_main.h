@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "configurator/acquisition_page_model.h"
 #include "configurator/channel_page_model.h"
 #include "configurator/configurator.h"
 #include "configurator/link_thread.h"
@@ -18,6 +19,7 @@ class QTabWidget;
 
 namespace qg::configurator {
 
+class AcquisitionPage;
 class ChannelPage;
 class TFormDlgComm;
 
@@ -53,8 +55,12 @@ class TFormMain : public QDialog {
   // Reads registers 0..200 with the wait dialog; on success the record is decoded from them.
   bool ReadConfiguration();
   void SendChannelConfig();
-  // The acquisition half arrives with the Aquisições page; until then its flag is never set.
-  void SendAcquisitionConfig() {}
+  // Validates the programme read again from the page, then stops the logger, sets its clock and
+  // writes the programme; reports its own failures.
+  void SendAcquisitionConfig();
+  // The remote commands: 15 or 0 to register 49, a box when the write fails.
+  void ButtonStartRemoteClick();
+  void ButtonStopRemoteClick();
 
   void WaitOpen(const std::string& caption, const std::string& text, int steps);
   void WaitStep(int n);
@@ -63,6 +69,9 @@ class TFormMain : public QDialog {
   // Runs `job` on the link's thread; the window repaints but takes no input until it ends.
   std::uint8_t OnLink(const std::function<std::uint8_t()>& job);
 
+  // The page timer's tick (tests call it in place of waiting for the timer).
+  void Timer1Timer();
+
   void ButtonOKClick();
   void ButtonApplyClick();
   void ButtonCancelClick();
@@ -70,6 +79,7 @@ class TFormMain : public QDialog {
 
   Configurator& Cfg() { return cfg_; }
   ChannelPage& Channels() { return *channelPage_; }
+  AcquisitionPage& Acquisitions() { return *acquisitionPage_; }
   TFormDlgComm& DlgComm() { return *dlgComm_; }
   QTabWidget& PageControl() { return *PageControl1_; }
   QTimer& Timer1() { return Timer1_; }
@@ -83,13 +93,14 @@ class TFormMain : public QDialog {
   void Build();
   void PageControl1Changing(int leaving);
   void PageControl1Change(int page);
-  void Timer1Timer();
 
   Configurator& cfg_;
   UrlOpener& help_;
   ChannelPageModel channelModel_;
+  AcquisitionPageModel acquisitionModel_;
   QTabWidget* PageControl1_ = nullptr;
   ChannelPage* channelPage_ = nullptr;
+  AcquisitionPage* acquisitionPage_ = nullptr;
   QPushButton* ButtonOK_ = nullptr;
   QPushButton* ButtonCancel_ = nullptr;
   QPushButton* ButtonApply_ = nullptr;
