@@ -1,5 +1,7 @@
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -156,39 +158,69 @@ int CmdExport(const Args& args, std::ostream& out, std::ostream& err) {
 
 namespace {
 
-// A cell's value: raw / 10^d as the export prints it, without the padding.
-std::string_view CsvValue(h::SampleLines& lines, std::int32_t raw, int decimals, char* cell) {
-  std::string_view s(lines.Value(raw, decimals, cell), 9);
-  s.remove_prefix(s.find_first_not_of(' '));
-  s.remove_suffix(1);
-  return s;
+void PutTwo(char* p, int v) {
+  p[0] = static_cast<char>('0' + v / 10 % 10);
+  p[1] = static_cast<char>('0' + v % 10);
 }
 
-// "yyyy-mm-ddThh:mm:ss" and ".mmm" when the time has milliseconds.
-std::size_t PutIso8601(platform::DateTime t, char* out) {
-  const auto f = h::SafeDecode(t);
-  const auto two = [](char* p, int v) {
-    p[0] = static_cast<char>('0' + v / 10 % 10);
-    p[1] = static_cast<char>('0' + v % 10);
-  };
-  two(out, f.year / 100);
-  two(out + 2, f.year % 100);
-  out[4] = '-';
-  two(out + 5, f.month);
-  out[7] = '-';
-  two(out + 8, f.day);
-  out[10] = 'T';
-  two(out + 11, f.hour);
-  out[13] = ':';
-  two(out + 14, f.minute);
-  out[16] = ':';
-  two(out + 17, f.second);
-  if (f.millisecond == 0) return 19;
-  out[19] = '.';
-  out[20] = static_cast<char>('0' + f.millisecond / 100);
-  two(out + 21, f.millisecond % 100);
-  return 23;
-}
+// "yyyy-mm-ddThh:mm:ss", and ".mmm" when the time has milliseconds; the date's part is made once
+// a day, for millions of rows.
+class IsoTimes {
+ public:
+  std::size_t Put(platform::DateTime t, char* out) {
+    int hour, minute, second, ms;
+    if (h::DateTimeInRange(t)) {
+      // The split of the date-time's own decoder: whole days, then milliseconds rounded.
+      double days = std::floor(t);
+      auto total = std::llround((t - days) * 86400000.0);
+      if (total >= 86400000) {
+        days += 1;
+        total -= 86400000;
+      }
+      if (days != day_) {
+        Date(h::SafeDecode(days));
+        day_ = days;
+      }
+      ms = static_cast<int>(total % 1000);
+      total /= 1000;
+      second = static_cast<int>(total % 60);
+      minute = static_cast<int>(total / 60 % 60);
+      hour = static_cast<int>(total / 3600);
+    } else {
+      const auto f = h::SafeDecode(t);
+      Date(f);
+      day_ = -1.0;
+      hour = f.hour;
+      minute = f.minute;
+      second = f.second;
+      ms = f.millisecond;
+    }
+    std::memcpy(out, date_, 11);
+    PutTwo(out + 11, hour);
+    out[13] = ':';
+    PutTwo(out + 14, minute);
+    out[16] = ':';
+    PutTwo(out + 17, second);
+    if (ms == 0) return 19;
+    out[19] = '.';
+    out[20] = static_cast<char>('0' + ms / 100);
+    PutTwo(out + 21, ms % 100);
+    return 23;
+  }
+
+ private:
+  void Date(const platform::DateTimeFields& f) {
+    PutTwo(date_, f.year / 100);
+    PutTwo(date_ + 2, f.year % 100);
+    date_[4] = '-';
+    PutTwo(date_ + 5, f.month);
+    date_[7] = '-';
+    PutTwo(date_ + 8, f.day);
+    date_[10] = 'T';
+  }
+  double day_ = -1.0;
+  char date_[12] = {};
+};
 
 }  // namespace
 
@@ -234,33 +266,79 @@ int CmdCsv(const Args& args, std::ostream& out, std::ostream& err) {
     pending += "," + CsvCell(head);
   }
   pending += "\r\n";
+  if (!csv.Write(pending, error)) {
+    err << "quillgraph-cli: cannot write " << error << "\n";
+    return 1;
+  }
+  // A piece of records read, its rows formatted in place, written in one call.
   constexpr std::size_t kChunkRecords = 4096;
   std::vector<std::uint8_t> chunk(kChunkRecords * h::kRecordSize);
+  std::vector<char> text(kChunkRecords * (24 + h::kChannels * 10 + 2));
   char cell[16];
-  char time[32];
   h::SampleLines lines;
+  IsoTimes times;
+  int decimals[h::kChannels];
+  for (int k = 0; k < h::kChannels; ++k) decimals[k] = reader.Blocks()[k].DecimalPoint;
+  // Every 16-bit value's cell for the decimal positions 0 to 3 in use: its text left-aligned in
+  // 8 bytes and its length, so a row is made of fixed-size copies.
+  struct CellTable {
+    std::vector<char> text;
+    std::vector<std::uint8_t> length;
+  };
+  std::array<CellTable, 4> tables;
+  const CellTable* tableOf[h::kChannels] = {};
+  for (int k : used) {
+    if (decimals[k] < 0 || decimals[k] > 3) continue;
+    CellTable& t = tables[static_cast<std::size_t>(decimals[k])];
+    if (t.text.empty()) {
+      t.text.assign(65536 * 8, ' ');
+      t.length.assign(65536, 0);
+      for (std::int32_t raw = -32768; raw <= 32767; ++raw) {
+        const char* v = lines.Value(raw, decimals[k], cell);
+        int from = 0;
+        while (from < 8 && v[from] == ' ') ++from;
+        const auto i = static_cast<std::size_t>(raw + 32768);
+        std::memcpy(t.text.data() + i * 8, v + from, static_cast<std::size_t>(8 - from));
+        t.length[i] = static_cast<std::uint8_t>(8 - from);
+      }
+    }
+    tableOf[k] = &t;
+  }
   while (!used.empty()) {
     const std::size_t got = reader.Next(chunk.data(), kChunkRecords);
     if (got == 0) break;
+    char* p = text.data();
     for (std::size_t j = 0; j < got; ++j) {
       const std::uint8_t* rec = chunk.data() + j * h::kRecordSize;
-      pending.append(time, PutIso8601(h::RecordTime(rec), time));
+      p += times.Put(h::RecordTime(rec), p);
       for (int k : used) {
-        pending += ',';
+        *p++ = ',';
         const std::int16_t raw = h::RecordRaw(rec, k);
-        if (raw != h::kNoValueRaw)
-          pending += CsvValue(lines, raw, reader.Blocks()[k].DecimalPoint, cell);
+        if (raw == h::kNoValueRaw) continue;
+        if (const CellTable* t = tableOf[k]) {
+          const auto i = static_cast<std::size_t>(raw + 32768);
+          std::memcpy(p, t->text.data() + i * 8, 8);  // the row's room has 8 bytes a cell
+          p += t->length[i];
+          continue;
+        }
+        // The export's text of the value without its padding.
+        const char* v = lines.Value(raw, decimals[k], cell);
+        int from = 0;
+        while (from < 8 && v[from] == ' ') ++from;
+        std::memcpy(p, v + from, static_cast<std::size_t>(8 - from));
+        p += 8 - from;
       }
-      pending += "\r\n";
+      *p++ = '\r';
+      *p++ = '\n';
     }
-    if (!csv.Write(pending, error)) break;
-    pending.clear();
+    if (!csv.Write(std::string_view(text.data(), static_cast<std::size_t>(p - text.data())), error))
+      break;
   }
   if (reader.Failed()) {
     err << reader.Message() << "\n";
     return 1;
   }
-  if (!error.empty() || !csv.Write(pending, error) || !csv.Commit(error)) {
+  if (!error.empty() || !csv.Commit(error)) {
     err << "quillgraph-cli: cannot write " << error << "\n";
     return 1;
   }
