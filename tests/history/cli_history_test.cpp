@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
@@ -132,6 +133,14 @@ TEST_F(CliHistory, StreamedExportIsTheDataSetsExportAndFailsWhole) {
   auto expected = Text(Path("ref.txt"));
   expected.replace(expected.find(Path("ref.txt")), Path("ref.txt").size(), Path("longo.txt"));
   EXPECT_EQ(Text(Path("longo.txt")), expected);
+
+  // The CSV of the same file: a row per record, the new year's first row as the values say.
+  ASSERT_EQ(Cli({"csv", file}).rc, 0);
+  const std::string csv = Text(Path("longo.csv"));
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 20001);
+  EXPECT_NE(csv.find("\r\n2025-01-01T00:00:00,1403.2,-3.600,0.360\r\n"), std::string::npos);
+  EXPECT_NE(csv.find("\r\n2024-12-31T23:00:07,,-0.007,0.001\r\n"), std::string::npos);
+  std::filesystem::remove(Path("longo.csv"));
 
   WriteBytes(Path("out.txt"), {'o', 'l', 'd'});
   std::size_t given = 0;
