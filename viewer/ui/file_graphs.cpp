@@ -227,7 +227,8 @@ TFormFile* FileGraphs::OpenCollection(const devices::CDevice& device) {
   progress_.setWindowModality(Qt::NonModal);
 
   if (outcome.result != collect::kCollectOk) {
-    Message(collect::CollectResultText(outcome.result, texts) + "\n" + fileTexts_.error + ": " +
+    // A damaged configuration's text names the channel and the multiplier.
+    Message(collect::CollectMessage(outcome, texts) + "\n" + fileTexts_.error + ": " +
             program_.Shared().LinkError(outcome.data.ErrorCode));
     if (guard) {
       if (QMdiSubWindow* sub = FrameOf(guard)) sub->close();
@@ -239,6 +240,8 @@ TFormFile* FileGraphs::OpenCollection(const devices::CDevice& device) {
   guard->Fill(std::make_unique<devices::CDevice>(std::move(outcome.data)), &progress_);
   ++fileGraphCount_;
   Shown(guard);
+  // More stored than fits: shown, and said how much was left out.
+  if (outcome.wordsLeftOut > 0) Message(collect::CollectMessage(outcome, texts));
   return guard;
 }
 
