@@ -195,6 +195,30 @@ constexpr AddedLine kAddedLines[] = {
     {261, "Não foi possível gravar o arquivo histórico "},
     {262, "Gravação interrompida"},
     {263, "Som"},
+    // 290-319: the history viewer
+    {290, "O início da faixa deve ser anterior ao final, e o valor inferior menor que o superior!"},
+    {291, " não é uma data válida"},
+    {292, " não é uma hora válida"},
+    {293, " não é um valor numérico válido"},
+    {294, "Importar de"},
+    // 330-349: the help window and the serial port choice
+    {330, "Ajuda do Quillgraph"},
+    {331, "&Voltar"},
+    {332, "A&vançar"},
+    {333, "&Conteúdo"},
+    {334, "&Fechar"},
+    {335, "O arquivo de ajuda não foi encontrado:"},
+    {336, "&Portas..."},
+    {337, "Portas Seriais"},
+    {338, "Porta"},
+    {339, "Dispositivo"},
+    {340, "padrão"},
+    {341, "sem permissão; grupo "},
+    {342, "Nenhum dispositivo serial encontrado."},
+    {343, "&Atualizar"},
+    {344, "ausente"},
+    // 350-369: printing
+    {350, "Não foi possível imprimir!"},
 };
 
 constexpr bool AddedLinesFit() {

@@ -13,7 +13,7 @@ inline constexpr const char* kLanguageFileName = "LANGUAGE.TRL";
 // The system's own table ends at line 248; texts added to the program since take the lines after
 // it, each keeping its number (the added lines are listed in the README).
 inline constexpr int kLastSystemLine = 248;
-inline constexpr int kLastLanguageLine = 289;
+inline constexpr int kLastLanguageLine = 369;
 // A language file is a few kilobytes; anything far larger is not one and is not read.
 inline constexpr std::uintmax_t kLanguageFileMaxBytes = 1u << 20;
 
