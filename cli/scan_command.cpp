@@ -266,7 +266,8 @@ int CmdScan(const Args& args, std::ostream& out, std::ostream& err) {
   if (opts.Has("stats")) {
     std::vector<StatisticsRow> rows;
     for (std::size_t i = 0; i < list.Size(); ++i)
-      if (list.At(i)->UseCount != 0) rows.push_back({list.At(i)->Name, list.At(i)->Address});
+      if (const auto* device = list.At(i); device != nullptr && device->UseCount != 0)
+        rows.push_back({device->Name, device->Address});
     PrintStatistics(out, stats, rows);
   }
   return 0;

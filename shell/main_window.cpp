@@ -107,7 +107,7 @@ TFormMain::TFormMain(Program& program, std::string fileArgument, QWidget* parent
       program_(program),
       fileArgument_(std::move(fileArgument)),
       scanner_(devices::Scanner::Hooks{[this] { if (!timerHistory_.isActive()) timerHistory_.start(); },
-                                       [this] { timerHistory_.stop(); }}) {
+                                       [this] { timerHistory_.stop(); }, nullptr}) {
   setObjectName("FormMain");
   setWindowTitle("Quillgraph");
   // The texts first, then the language file over them.

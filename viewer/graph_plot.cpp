@@ -55,9 +55,8 @@ double WholeSecond(double dt) {
 
 std::string FormatValue(double value, int decimalPoint) {
   char buf[64];
-  static const char* const kFormats[] = {"%.0f", "%.1f", "%.2f", "%.3f"};
   const int d = decimalPoint < 0 ? 0 : (decimalPoint > 3 ? 3 : decimalPoint);
-  std::snprintf(buf, sizeof buf, kFormats[d], value);
+  std::snprintf(buf, sizeof buf, "%.*f", d, value);
   return buf;
 }
 

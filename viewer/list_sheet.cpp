@@ -157,9 +157,8 @@ std::string InfoText(const devices::CDevice& data, const std::string& caption,
     std::string row = buf;
     row += PadRight(name, 16) + " " + PadRight(data.Tags[k], 8) + " " +
            PadRight(data.Units[k], 8);
-    static const char* const kTail[] = {"   %3d    %7.0f    %7.0f", "   %3d    %7.1f    %7.1f",
-                                        "   %3d    %7.2f    %7.2f", "   %3d    %7.3f    %7.3f"};
-    std::snprintf(buf, sizeof buf, kTail[dp], data.Multiplier[k], low / scale, high / scale);
+    std::snprintf(buf, sizeof buf, "   %3d    %7.*f    %7.*f", data.Multiplier[k], dp, low / scale,
+                  dp, high / scale);
     row += buf;
     out += row;
     if (k < 15) out += "\n";

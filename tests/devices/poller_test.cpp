@@ -125,8 +125,10 @@ TEST_F(Poller, TheCarriedScanCountStepsOverANonScanningDeviceWithoutAPoll) {
     line.slave.AddDevice(a, line.bank);
     Add("D" + std::to_string(a), a);
   }
-  devices.At(5)->Scanning = false;  // the sixth device, address 15, has no monitor
-  devices.At(5)->UseCount = 0;
+  CDevice* sixth = devices.At(5);  // address 15, which no monitor uses
+  ASSERT_NE(sixth, nullptr);
+  sixth->Scanning = false;
+  sixth->UseCount = 0;
   ASSERT_TRUE(link.DDM_OpenDriver(1, 9600));
   const std::vector<std::vector<std::uint8_t>> expected = {{10, 11, 12, 13, 14}, {}, {16}, {10, 11, 12, 13, 14}};
   for (const auto& polls : expected) {

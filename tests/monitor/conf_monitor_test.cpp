@@ -257,8 +257,8 @@ TEST_F(ConfMonitorTest, AStoppedApplyDoesNotUnbalanceTheCounts) {
 }
 
 TEST_F(ConfMonitorTest, FillAllFollowsEightChannelsWithTheInstrumentsTags) {
-  for (int ch = 0; ch < 8; ++ch) PutText(*forno, reg::Tag(ch), 4, "TC-" + std::to_string(ch + 1));
-  PutText(*forno, reg::kTitle, 8, "Forno Norte");
+  for (int ch = 0; ch < 8; ++ch) PutText(*fornoModel, reg::Tag(ch), 4, "TC-" + std::to_string(ch + 1));
+  PutText(*fornoModel, reg::kTitle, 8, "Forno Norte");
   messages.Script(Answer::Yes);
   conf.DeviceChosen(0, 1);  // "Forno"
   ASSERT_EQ(messages.Count(), 1u);
@@ -309,8 +309,8 @@ TEST_F(ConfMonitorTest, DecimalRuleOfTheInputTypes) {
                        Case{3, 3, "0", "0"}, Case{8, 0, "3", "1"}}) {
     SCOPED_TRACE(c.setup);
     std::uint16_t echoed = 0;
-    ASSERT_EQ(forno->WriteRegister(reg::ChannelSetup(0), c.setup, echoed), 0);
-    forno->SetRegisterRaw(reg::kDecimalPoints, c.decimals);
+    ASSERT_EQ(fornoModel->WriteRegister(reg::ChannelSetup(0), c.setup, echoed), 0);
+    fornoModel->SetRegisterRaw(reg::kDecimalPoints, c.decimals);
     Choose(0, "Forno", 0);
     conf.Pen(0).dec = c.before;
     ASSERT_TRUE(conf.ReadOnePenTag(0));

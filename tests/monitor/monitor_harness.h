@@ -81,13 +81,13 @@ class MonitorHarness : public ::testing::Test {
  protected:
   MonitorHarness() {
     const auto start = *platform::EncodeDateTime(2024, 6, 1, 12, 0, 0);
-    forno = std::make_shared<sim::HarrowmeterModel>(1, start);
-    estufa = std::make_shared<sim::HarrowmeterModel>(2, start);
+    fornoModel = std::make_shared<sim::HarrowmeterModel>(1, start);
+    estufaModel = std::make_shared<sim::HarrowmeterModel>(2, start);
     std::string error;
     if (!slave.OpenPty(error)) ADD_FAILURE() << error;
     slave.SetBaud(9600);
-    slave.AddDevice(1, forno);
-    slave.AddDevice(2, estufa);
+    slave.AddDevice(1, fornoModel);
+    slave.AddDevice(2, estufaModel);
     ports.Set(1, slave.Path());
     slave.Start();
     link.Par().timeout = 0;
@@ -141,7 +141,7 @@ class MonitorHarness : public ::testing::Test {
     }
   }
 
-  std::shared_ptr<sim::HarrowmeterModel> forno, estufa;
+  std::shared_ptr<sim::HarrowmeterModel> fornoModel, estufaModel;
   sim::RtuSlave slave;
   platform::PortMap ports;
   platform::SystemClock clock;

@@ -49,9 +49,9 @@ class PrintCommandsTest : public ::testing::Test, public testing::WindowFixture 
   // The program started (again), its print dialog answered by the test.
   void Begin() {
     Start();
-    printing = main->Printing();
+    printing = mainWindow->Printing();
     ASSERT_NE(printing, nullptr);
-    graphs = main->FileGraphs();
+    graphs = mainWindow->FileGraphs();
     printing->confirmPrint = [this](QPrintDialog& dialog) {
       ++dialogs;
       options = dialog.options();
@@ -70,11 +70,11 @@ class PrintCommandsTest : public ::testing::Test, public testing::WindowFixture 
     std::string error;
     EXPECT_TRUE(history::SaveGraph(path, d, &error)) << error;
     viewer::TFormFile* f = graphs->OpenHistoryFile(path);
-    if (f) main->MdiArea()->setActiveSubWindow(graphs->FrameOf(f));
+    if (f) mainWindow->MdiArea()->setActiveSubWindow(graphs->FrameOf(f));
     return f;
   }
   viewer::TFormList* OpenList(viewer::TFormFile* f) {
-    main->MdiArea()->setActiveSubWindow(graphs->FrameOf(f));
+    mainWindow->MdiArea()->setActiveSubWindow(graphs->FrameOf(f));
     graphs->ItemListClick();
     return graphs->List();
   }
@@ -82,7 +82,7 @@ class PrintCommandsTest : public ::testing::Test, public testing::WindowFixture 
     printing->showPrinterSetup = [on](QPrinter& printer) {
       printer.setPageOrientation(on ? QPageLayout::Landscape : QPageLayout::Portrait);
     };
-    main->Action("ItemConfigPrinter")->trigger();
+    mainWindow->Action("ItemConfigPrinter")->trigger();
   }
   std::string NewPdf(const std::string& name) {
     pdf = (dir.Path() / name).string();
@@ -101,21 +101,21 @@ class PrintCommandsTest : public ::testing::Test, public testing::WindowFixture 
 };
 
 TEST_F(PrintCommandsTest, MessagesWithoutAWindowAndForWindowsOfAnotherKind) {
-  main->Action("ItemPrint")->trigger();
-  main->SpeedButton("SpeedButtonCopy")->click();
+  mainWindow->Action("ItemPrint")->trigger();
+  mainWindow->SpeedButton("SpeedButtonCopy")->click();
   auto* other = new QWidget;
   other->setObjectName("FormAbout");
-  main->MdiArea()->addSubWindow(other)->show();
-  main->MdiArea()->setActiveSubWindow(main->MdiArea()->subWindowList().front());
-  main->SpeedButton("SpeedButtonPrint")->click();
-  main->Action("ItemCopy")->trigger();
+  mainWindow->MdiArea()->addSubWindow(other)->show();
+  mainWindow->MdiArea()->setActiveSubWindow(mainWindow->MdiArea()->subWindowList().front());
+  mainWindow->SpeedButton("SpeedButtonPrint")->click();
+  mainWindow->Action("ItemCopy")->trigger();
   EXPECT_EQ(messages.Texts(),
             (std::vector<std::string>{"Não há janela para imprimir!", "Não há janela para copiar!",
                                       "Esta janela não pode ser impressa!",
                                       "Esta janela não pode ser copiada!"}));
   EXPECT_EQ(dialogs, 0);
   for (const char* item : {"ItemPrint", "ItemConfigPrinter", "ItemCopy"})
-    EXPECT_TRUE(main->Action(item)->isEnabled()) << item;
+    EXPECT_TRUE(mainWindow->Action(item)->isEnabled()) << item;
 }
 
 TEST_F(PrintCommandsTest, FileGraphOfSixteenChannelsPrintsSharpOnWhitePaperAndComesBackAsItWas) {
@@ -127,7 +127,7 @@ TEST_F(PrintCommandsTest, FileGraphOfSixteenChannelsPrintsSharpOnWhitePaperAndCo
   ASSERT_NE(f, nullptr);
   ASSERT_TRUE(f->Show16());
   // Tall enough for every panel to show its tag.
-  main->resize(1280, 1000);
+  mainWindow->resize(1280, 1000);
   graphs->FrameOf(f)->resize(1000, 900);
   QApplication::processEvents();
   widgets::Chart* chart = f->ChartFile();
@@ -139,14 +139,14 @@ TEST_F(PrintCommandsTest, FileGraphOfSixteenChannelsPrintsSharpOnWhitePaperAndCo
 
   // Cancelled: nothing printed, nothing changed.
   confirm = false;
-  main->Action("ItemPrint")->trigger();
+  mainWindow->Action("ItemPrint")->trigger();
   EXPECT_EQ(dialogs, 1);
   EXPECT_FALSE(std::filesystem::exists(NewPdf("cancelado.pdf")));
   EXPECT_EQ(chart->marginsPercent(), margins);
 
   confirm = true;
   NewPdf("dezesseis.pdf");
-  main->Action("ItemPrint")->trigger();
+  mainWindow->Action("ItemPrint")->trigger();
   EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintToFile));
   EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintPageRange));
   EXPECT_EQ(range, QAbstractPrintDialog::AllPages);
@@ -172,7 +172,7 @@ TEST_F(PrintCommandsTest, FileGraphOfSixteenChannelsPrintsSharpOnWhitePaperAndCo
   QPrintDialog* kept = &printing->PrintDialog();
   SetLandscape(true);
   NewPdf("deitado.pdf");
-  main->Action("ItemPrint")->trigger();
+  mainWindow->Action("ItemPrint")->trigger();
   const PdfInfo landscape = InfoOf(pdf);
   EXPECT_EQ(landscape.pages, 1);
   EXPECT_GT(landscape.width, landscape.height);
@@ -183,7 +183,7 @@ TEST_F(PrintCommandsTest, FileGraphCopiedAsAPictureOfTheWholeWindow) {
   viewer::TFormFile* f = OpenGraph("copia.hst", DataSet({0, 1}, 50, At(2003, 5, 7, 8, 0, 0)));
   ASSERT_NE(f, nullptr);
   QApplication::clipboard()->clear();
-  main->Action("ItemCopy")->trigger();
+  mainWindow->Action("ItemCopy")->trigger();
   const QImage image = QApplication::clipboard()->image();
   EXPECT_EQ(image.size(), f->size() * f->devicePixelRatio());
   EXPECT_EQ(image, f->grab().toImage());
@@ -200,7 +200,7 @@ TEST_F(PrintCommandsTest, ListSelectionPrintedUpToColumnAaAndCopiedAsCells) {
 
   ASSERT_TRUE(sheet.setSelectionText("B2:AC9"));
   NewPdf("selecao.pdf");
-  main->Action("ItemPrint")->trigger();
+  mainWindow->Action("ItemPrint")->trigger();
   EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintSelection));
   EXPECT_EQ(range, QAbstractPrintDialog::Selection);
   EXPECT_EQ(sheet.printArea().toStdString(), "B2:AA9");
@@ -212,7 +212,7 @@ TEST_F(PrintCommandsTest, ListSelectionPrintedUpToColumnAaAndCopiedAsCells) {
 
   // Copied: the selected cells in the workbook's formats.
   QApplication::clipboard()->clear();
-  main->Action("ItemCopy")->trigger();
+  mainWindow->Action("ItemCopy")->trigger();
   const QMimeData* copied = QApplication::clipboard()->mimeData();
   ASSERT_NE(copied, nullptr);
   EXPECT_EQ(copied->text(), sheet.selectionAsText());
@@ -223,7 +223,7 @@ TEST_F(PrintCommandsTest, ListSelectionPrintedUpToColumnAaAndCopiedAsCells) {
   ASSERT_TRUE(sheet.setSelectionText("C5"));
   SetLandscape(true);
   NewPdf("tudo.pdf");
-  main->Action("ItemPrint")->trigger();
+  mainWindow->Action("ItemPrint")->trigger();
   EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintSelection));  // once added, kept
   EXPECT_EQ(range, QAbstractPrintDialog::AllPages);
   // The file proposed: named after the sheet's graph, in the folder printed to before.
@@ -244,7 +244,7 @@ TEST_F(PrintCommandsTest, InformationTextPrintedAsADocumentOfItsOwn) {
   ASSERT_NE(list, nullptr);
   list->MemoInfo()->setFocus();
   NewPdf("info.pdf");
-  main->Action("ItemPrint")->trigger();
+  mainWindow->Action("ItemPrint")->trigger();
   EXPECT_EQ(range, QAbstractPrintDialog::AllPages);
   const PdfInfo info = InfoOf(pdf);
   EXPECT_EQ(info.title, "Informações Gerais");
@@ -265,7 +265,7 @@ TEST_F(PrintCommandsTest, APrinterThatCannotBeWrittenIsReported) {
   ASSERT_NE(f, nullptr);
   const QColor back = f->ChartFile()->backColor();
   NewPdf("sem-pasta/falha.pdf");
-  main->Action("ItemPrint")->trigger();
+  mainWindow->Action("ItemPrint")->trigger();
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Não foi possível imprimir!"});
   EXPECT_EQ(f->ChartFile()->backColor(), back);
 
@@ -273,7 +273,7 @@ TEST_F(PrintCommandsTest, APrinterThatCannotBeWrittenIsReported) {
   WriteLanguage(std::string(350, '\n') + "Printing failed!\r\n");
   Begin();
   ASSERT_NE(OpenGraph("falha.hst", DataSet({0}, 10, At(2003, 5, 7, 8, 0, 0))), nullptr);
-  main->Action("ItemPrint")->trigger();
+  mainWindow->Action("ItemPrint")->trigger();
   EXPECT_EQ(messages.Texts().back(), "Printing failed!");
 }
 

@@ -28,9 +28,9 @@ TEST_F(PrintMonitorTest, PrintedOnWhitePaperAsTextAndLinesThenSilverAgain) {
   if (!testing::HasPoppler())
     FAIL() << "pdftotext, pdfinfo and pdftoppm are needed: run scripts/setup";
   Start();
-  monitor::TFormGraph* m = main->MonitorDesk()->CreateMonitor(false);
+  monitor::TFormGraph* m = mainWindow->MonitorDesk()->CreateMonitor(false);
   ASSERT_NE(m, nullptr);
-  main->MdiArea()->setActiveSubWindow(main->MdiArea()->subWindowList().front());
+  mainWindow->MdiArea()->setActiveSubWindow(mainWindow->MdiArea()->subWindowList().front());
   m->SetChartTitle("Estufa de secagem");
   for (int pen = 0; pen < 8; ++pen) {
     m->SetPenLabels(pen, "Sensor" + std::to_string(pen + 1), "°C");
@@ -48,7 +48,7 @@ TEST_F(PrintMonitorTest, PrintedOnWhitePaperAsTextAndLinesThenSilverAgain) {
 
   const std::string pdf = (dir.Path() / "monitor.pdf").string();
   int asked = 0;
-  main->Printing()->confirmPrint = [&](QPrintDialog& dialog) {
+  mainWindow->Printing()->confirmPrint = [&](QPrintDialog& dialog) {
     ++asked;
     EXPECT_TRUE(dialog.options().testFlag(QAbstractPrintDialog::PrintToFile));
     EXPECT_EQ(dialog.printRange(), QAbstractPrintDialog::AllPages);
@@ -56,7 +56,7 @@ TEST_F(PrintMonitorTest, PrintedOnWhitePaperAsTextAndLinesThenSilverAgain) {
     dialog.printer()->setOutputFileName(QString::fromStdString(pdf));
     return true;
   };
-  main->SpeedButton("SpeedButtonPrint")->click();
+  mainWindow->SpeedButton("SpeedButtonPrint")->click();
   EXPECT_EQ(asked, 1);
   const testing::PdfInfo info = testing::InfoOf(pdf);
   EXPECT_EQ(info.pages, 1);
@@ -74,7 +74,7 @@ TEST_F(PrintMonitorTest, PrintedOnWhitePaperAsTextAndLinesThenSilverAgain) {
 
   // Copied: a picture of the whole window.
   QApplication::clipboard()->clear();
-  main->SpeedButton("SpeedButtonCopy")->click();
+  mainWindow->SpeedButton("SpeedButtonCopy")->click();
   EXPECT_EQ(QApplication::clipboard()->image(), m->grab().toImage());
   EXPECT_TRUE(messages.Texts().empty());
 }

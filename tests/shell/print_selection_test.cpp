@@ -42,7 +42,7 @@ TEST_P(PrintSelectionTable, PrintsAsTabled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheet, PrintSelectionTable, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace qg::shell

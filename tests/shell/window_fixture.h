@@ -76,12 +76,12 @@ class WindowFixture {
     paths.programDir = programDir();
     paths.startDir = current.Path();
     paths.pathVariable = pathVariable;
-    main.reset();  // it refers to the program
+    mainWindow.reset();  // it refers to the program
     program = std::make_unique<Program>(paths, messages, desktop, clock);
-    main = std::make_unique<TFormMain>(*program, fileArgument);
-    main->CreateDialogs();
-    main->show();
-    return *main;
+    mainWindow = std::make_unique<TFormMain>(*program, fileArgument);
+    mainWindow->CreateDialogs();
+    mainWindow->show();
+    return *mainWindow;
   }
 
   TempDir dir;
@@ -91,7 +91,7 @@ class WindowFixture {
   RecordingDesktop desktop;
   platform::FakeClock clock{45000.0};
   std::unique_ptr<Program> program;
-  std::unique_ptr<TFormMain> main;
+  std::unique_ptr<TFormMain> mainWindow;
 };
 
 }  // namespace qg::shell::testing

@@ -292,7 +292,7 @@ TEST_F(ShellWindowsTest, StatusBarShowsAFailedPollInTheWindowsLanguage) {
     EXPECT_EQ(forno->LatestValue(0), devices::kNoValue);
     main.close();
     EXPECT_FALSE(program->Link().DDM_IfDriverExist());
-    this->main.reset();
+    mainWindow.reset();
   }
 }
 

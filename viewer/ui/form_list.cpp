@@ -85,7 +85,7 @@ void TFormList::AddSheet(TFormFile* graph, bool reuseFirst) {
   sheets_.resize(static_cast<std::size_t>(index) + 1);
   sheets_[static_cast<std::size_t>(index)] = graph;
 
-  const devices::CDevice* data = graph->Data();
+  const devices::CDevice* dataSet = graph->Data();
   std::optional<AxisView> axis;
   const widgets::Chart* chart = graph->ChartFile();
   if (chart->activeXRange()) {
@@ -97,22 +97,22 @@ void TFormList::AddSheet(TFormFile* graph, bool reuseFirst) {
     v.visibleActive = graph->VisibleActiveLines();
     axis = v;
   }
-  const Listing listing = ListingOf(*data, axis, texts_);
+  const Listing listing = ListingOf(*dataSet, axis, texts_);
   if (listing.message) program_.Messages().Message(*listing.message);
-  const int ref = ReferenceChannel(*data);
+  const int ref = ReferenceChannel(*dataSet);
   const std::size_t first = listing.first;
   const QString qcaption = Q(caption);
   // Rows are formatted as they are shown, so a million samples list as fast as a hundred.
   widgets::Sheet& sheet = book_->sheet(index);
   sheet.setCellSource(
-      [data, ref, first, qcaption](int row, int column) -> QString {
+      [dataSet, ref, first, qcaption](int row, int column) -> QString {
         const std::size_t i = first + static_cast<std::size_t>(row - 1);
         if (column == 1) return row == 1 ? qcaption : QString();
-        if (column == kDateColumn) return Q(DateCell(*data, ref, i));
-        if (column == kTimeColumn) return Q(TimeCell(*data, ref, i));
+        if (column == kDateColumn) return Q(DateCell(*dataSet, ref, i));
+        if (column == kTimeColumn) return Q(TimeCell(*dataSet, ref, i));
         const int k = (column - 4) / 3;
         if ((column - 4) % 3 != 0 || k >= 16) return {};
-        return Q(ValueCell(*data, k, i));
+        return Q(ValueCell(*dataSet, k, i));
       },
       static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(listing.count, 1),
                                              widgets::kMaxRow)),

@@ -73,7 +73,7 @@ TEST_F(FormPortsTest, NoDevicesAndTheNetworkDialogOpensIt) {
   EXPECT_EQ(form.ComboPort(3)->count(), 1);
   EXPECT_EQ(form.LabelNotice()->text(), "Nenhum dispositivo serial encontrado.");
 
-  auto* configure = main->findChild<TFormConfigure*>("FormConfigure");
+  auto* configure = mainWindow->findChild<TFormConfigure*>("FormConfigure");
   ASSERT_NE(configure, nullptr);
   ASSERT_NE(configure->ButtonPorts(), nullptr);
   EXPECT_EQ(configure->ButtonPorts()->text(), "&Portas...");

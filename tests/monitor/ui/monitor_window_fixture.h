@@ -46,7 +46,7 @@ class MonitorWindowFixture : public shell::testing::WindowFixture {
                   "Address2=2\r\nDevice2=Harrowmeter\r\nLabel2=Estufa\r\n");
   }
   ~MonitorWindowFixture() {
-    main.reset();
+    mainWindow.reset();
     program.reset();
     slave.Stop();
   }
@@ -58,14 +58,14 @@ class MonitorWindowFixture : public shell::testing::WindowFixture {
     paths.languageCandidates = shell::LanguageCandidates(current.Path(), dir / "config");
     paths.programDir = programDir();
     paths.startDir = current.Path();
-    main.reset();
+    mainWindow.reset();
     program = std::make_unique<shell::Program>(paths, messages, desktop, testClock);
-    main = std::make_unique<shell::TFormMain>(*program, fileArgument);
-    main->CreateDialogs();
-    main->show();
-    return *main;
+    mainWindow = std::make_unique<shell::TFormMain>(*program, fileArgument);
+    mainWindow->CreateDialogs();
+    mainWindow->show();
+    return *mainWindow;
   }
-  MonitorDesk& Desk() { return *main->MonitorDesk(); }
+  MonitorDesk& Desk() { return *mainWindow->MonitorDesk(); }
   TFormConfMonitor& Dialog() { return *Desk().FormConfMonitor(); }
   ConfMonitor& Model() { return Dialog().Model(); }
 
@@ -81,7 +81,7 @@ class MonitorWindowFixture : public shell::testing::WindowFixture {
   // A scan of the network and a refresh of every monitor, one second later.
   void Second() {
     testClock.AdvanceSeconds(1);
-    main->TimerDDMTimer();
+    mainWindow->TimerDDMTimer();
     for (TFormGraph* w : Desk().Monitors()) w->TimerGraficoTimer();
   }
 

@@ -28,7 +28,7 @@ class MonitorWindows : public ::testing::Test, public MonitorWindowFixture {
  protected:
   void SetUp() override { Begin(); }
   TFormGraph* NewMonitor() {
-    main->Action("ItemDeviceMonitor")->trigger();
+    mainWindow->Action("ItemDeviceMonitor")->trigger();
     return Desk().ActiveMonitor();
   }
   std::string Value(TFormGraph* w, int k) { return w->LabelValueCh(k)->text().toStdString(); }
@@ -69,7 +69,7 @@ TEST_F(MonitorWindows, MonitorarOpensAWindowAndTheDialogWithFillAll) {
 TEST_F(MonitorWindows, TheNinthMonitorIsRefused) {
   for (int i = 1; i <= 8; ++i) ASSERT_NE(NewMonitor(), nullptr) << i;
   const auto before = messages.Count();
-  main->Action("ItemDeviceMonitor")->trigger();
+  mainWindow->Action("ItemDeviceMonitor")->trigger();
   ASSERT_EQ(messages.Count(), before + 1);
   EXPECT_EQ(messages.History().back().text,
             "O número máximo de Gráficos de monitoração que podem ser abertos é 8(oito)!");
@@ -165,13 +165,13 @@ TEST_F(MonitorWindows, ClosingGivesBackOneUsePerPenAndItsRecorder) {
   ASSERT_EQ(Dialog().ButtonApplyClick(), ApplyOutcome::Applied);
   EXPECT_EQ(Device("Forno")->UseCount, 2);
   EXPECT_EQ(Device("Estufa")->UseCount, 2);
-  EXPECT_EQ(main->Monitors().Count(), 1);
+  EXPECT_EQ(mainWindow->Monitors().Count(), 1);
   w->CloseWindow();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Device("Forno")->UseCount, 0);
   EXPECT_EQ(Device("Estufa")->UseCount, 0);
   EXPECT_EQ(program->Histories().Size(), 0u);
-  EXPECT_EQ(main->Monitors().Count(), 0);
+  EXPECT_EQ(mainWindow->Monitors().Count(), 0);
   EXPECT_FALSE(Dialog().isVisible());
 }
 
@@ -185,7 +185,7 @@ TEST_F(MonitorWindows, AFailingRecorderIsReportedOncePerEpisode) {
   ASSERT_EQ(Dialog().ButtonApplyClick(), ApplyOutcome::Applied);
   history::CHistory* h = w->Config().recorder;
   ASSERT_NE(h, nullptr);
-  main->TimerHistoryTimer();  // header and the first record
+  mainWindow->TimerHistoryTimer();  // header and the first record
   ASSERT_GT(std::filesystem::file_size(file), 0u);
   // The file stops taking writes, as on a full disk.
   const int writable = ::dup(h->Fd());
@@ -194,7 +194,7 @@ TEST_F(MonitorWindows, AFailingRecorderIsReportedOncePerEpisode) {
   messages.Clear();
   for (int i = 0; i < 5; ++i) {
     Second();
-    main->TimerHistoryTimer();
+    mainWindow->TimerHistoryTimer();
     QCoreApplication::processEvents();
   }
   ASSERT_EQ(messages.Count(), 1u);
@@ -202,7 +202,7 @@ TEST_F(MonitorWindows, AFailingRecorderIsReportedOncePerEpisode) {
   EXPECT_FALSE(w->LabelRecording()->text().isEmpty());
   // Room again: recording goes on by itself and the status says so.
   ASSERT_GE(::dup2(writable, h->Fd()), 0);
-  main->TimerHistoryTimer();
+  mainWindow->TimerHistoryTimer();
   Second();
   QCoreApplication::processEvents();
   EXPECT_TRUE(w->LabelRecording()->text().isEmpty());
@@ -220,13 +220,13 @@ TEST_F(MonitorWindows, MonitorFileRoundTripWithAFileGraphBetween) {
   const std::string history = (dir / "a.hst").string();
   Dialog().EditHistFileName()->setText(QString::fromStdString(history));
   ASSERT_EQ(Dialog().ButtonApplyClick(), ApplyOutcome::Applied);
-  main->TimerHistoryTimer();
+  mainWindow->TimerHistoryTimer();
   const auto recorded = std::filesystem::file_size(history);
   // Another kind of child window between the two monitors.
-  auto* other = main->MdiArea()->addSubWindow(new QWidget);
+  auto* other = mainWindow->MdiArea()->addSubWindow(new QWidget);
   other->setWindowTitle("Arquivo");
   other->show();
-  main->MdiArea()->setActiveSubWindow(other);
+  mainWindow->MdiArea()->setActiveSubWindow(other);
   TFormGraph* b = NewMonitor();
   Choose(0, "Estufa", 3, "TB");
   Dialog().EditDec(0)->setText("1");
@@ -249,7 +249,7 @@ TEST_F(MonitorWindows, MonitorFileRoundTripWithAFileGraphBetween) {
   EXPECT_EQ(messages.Count(), 0u) << messages.Texts()[0];
   const auto monitors = Desk().Monitors();
   ASSERT_EQ(monitors.size(), 2u);
-  EXPECT_EQ(main->Monitors().Count(), 2);
+  EXPECT_EQ(mainWindow->Monitors().Count(), 2);
   EXPECT_TRUE(Model().continuing);
   TFormGraph* recorder = nullptr;
   for (TFormGraph* w : monitors)
@@ -258,7 +258,7 @@ TEST_F(MonitorWindows, MonitorFileRoundTripWithAFileGraphBetween) {
   EXPECT_EQ(recorder->Config().recorder->Mode(), history::HistoryAppend);
   EXPECT_EQ(recorder->Config().Pens[0].Unit, " ");
   EXPECT_EQ(recorder->Config().TitleGraph, "Linha A");
-  main->TimerHistoryTimer();
+  mainWindow->TimerHistoryTimer();
   EXPECT_EQ(std::filesystem::file_size(history), recorded + history::kRecordSize);
   EXPECT_EQ(Device("Forno")->UseCount, 1);
   EXPECT_EQ(Device("Estufa")->UseCount, 1);
@@ -273,11 +273,11 @@ TEST_F(MonitorWindows, ZoomCommandsActOnTheActiveMonitor) {
   ASSERT_EQ(Dialog().ButtonApplyClick(), ApplyOutcome::Applied);
   auto& left = w->Chart1()->leftAxis();
   const double span = left.maximum() - left.minimum();
-  main->Action("ItemZoomIn")->trigger();
+  mainWindow->Action("ItemZoomIn")->trigger();
   EXPECT_NEAR(left.maximum() - left.minimum(), span / 1.2, span * 1e-9);
-  main->Action("Item100percent")->trigger();
+  mainWindow->Action("Item100percent")->trigger();
   EXPECT_NEAR(left.maximum() - left.minimum(), span, span * 1e-9);
-  main->Action("ItemZoomOut")->trigger();
+  mainWindow->Action("ItemZoomOut")->trigger();
   EXPECT_NEAR(left.maximum() - left.minimum(), span / 0.8, span * 1e-9);
 }
 
@@ -286,7 +286,7 @@ TEST_F(MonitorWindows, AbrirWithAMissingMonitorFileChangesNothing) {
   Choose(0, "Forno", 0);
   ASSERT_EQ(Dialog().ButtonApplyClick(), ApplyOutcome::Applied);
   messages.Clear();
-  EXPECT_FALSE(main->FileGraphs()->openMonitorFile((dir / "falta.mon").string()));
+  EXPECT_FALSE(mainWindow->FileGraphs()->openMonitorFile((dir / "falta.mon").string()));
   EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Arquivo não existe!"});
   EXPECT_EQ(Desk().Monitors().size(), 1u);
   EXPECT_EQ(Device("Forno")->UseCount, 1);  // its devices were not destroyed
@@ -302,7 +302,7 @@ TEST_F(MonitorCommandLine, LanguageLinesReachTheMonitorWindows) {
   }
   WriteLanguage(file);
   Begin();
-  main->Action("ItemDeviceMonitor")->trigger();
+  mainWindow->Action("ItemDeviceMonitor")->trigger();
   EXPECT_EQ(Dialog().LabelP(7)->text().toStdString(), "Pen 8");
   EXPECT_EQ(Dialog().ComboDevNamePen(0)->itemText(0).toStdString(), "None");
   TFormGraph* w = Desk().ActiveMonitor();
@@ -333,7 +333,7 @@ TEST_F(MonitorCommandLine, AMonitorFileArgumentOpensItsMonitors) {
   Second();
   EXPECT_NE(w->LabelValueCh(0)->text().toStdString(), "----");
   // Shut-down closes the monitor.
-  main->close();
+  mainWindow->close();
   EXPECT_EQ(program->Devices().Size(), 0u);
 }
 

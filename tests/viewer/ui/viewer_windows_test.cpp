@@ -62,7 +62,7 @@ class ViewerWindows : public ::testing::Test, public shell::testing::WindowFixtu
     EXPECT_NE(f, nullptr);
     return f;
   }
-  void Activate(QWidget* form) { main->MdiArea()->setActiveSubWindow(graphs->FrameOf(form)); }
+  void Activate(QWidget* form) { mainWindow->MdiArea()->setActiveSubWindow(graphs->FrameOf(form)); }
 
   FileGraphs* graphs = nullptr;
   std::vector<std::string> prompts;
@@ -133,7 +133,7 @@ TEST_F(ViewerWindows, ZoomRangeOnAFileGraph) {
   StartMain();
   TFormFile* f = Open("horas.hst", DataSet({0}, 121, At(2002, 3, 1, 10, 0, 0), 60.0));
   ASSERT_NE(f, nullptr);
-  TFormRange* range = main->FormRange();
+  TFormRange* range = mainWindow->FormRange();
   widgets::Chart* chart = f->ChartFile();
   range->Prepare(chart, kFileGraphDigits);
   EXPECT_EQ(range->Field(0)->text().toStdString(), "01/03/2002");
@@ -216,7 +216,7 @@ TEST_F(ViewerWindows, ListWindow) {
   graphs->FrameOf(f)->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(graphs->List(), nullptr);
-  EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty());
+  EXPECT_TRUE(mainWindow->MdiArea()->subWindowList().isEmpty());
   EXPECT_EQ(graphs->FileGraphCount(), 0);
   graphs->ItemListClick();
   EXPECT_EQ(messages.Texts().back(), "Não há gráficos de arquivo abertos!");
@@ -347,7 +347,7 @@ TEST_F(ViewerWindows, ZoomRangeWithTheListActiveChangesNothing) {
   Activate(f);
   graphs->ItemListClick();
   ASSERT_TRUE(graphs->ListActive());
-  TFormRange* range = main->FormRange();
+  TFormRange* range = mainWindow->FormRange();
   range->Prepare(nullptr, kFileGraphDigits);
   range->Field(1)->setText("10:03:00");
   const double before = f->ChartFile()->bottomAxis().minimum();
@@ -399,7 +399,7 @@ TEST_F(ViewerWindows, CollectionOpenedSavedReopenedAndEqual) {
       "Address1=1\r\nDevice1=Harrowmeter\r\nLabel1=Forno\r\n[Ports]\r\nCOM1=" +
       line.slave.Path() + "\r\n");
   StartMain();
-  collect::TFormCollect* dialog = main->FormCollect();
+  collect::TFormCollect* dialog = mainWindow->FormCollect();
   dialog->FillDevices();
   ASSERT_EQ(dialog->ComboDevName()->count(), 2);
   EXPECT_EQ(dialog->ComboDevName()->itemText(0).toStdString(), "Nenhum");
