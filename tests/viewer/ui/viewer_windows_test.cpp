@@ -86,7 +86,9 @@ TEST_F(ViewerWindows, FileGraphOfEightChannels) {
   const int column = f->PanelValues()->height();
   for (int k = 0; k < 16; ++k) {
     EXPECT_EQ(f->PanelCh(k)->isVisibleTo(f), k < 8) << k;
-    if (k < 8) EXPECT_EQ(f->PanelCh(k)->height(), column / 8) << k;
+    if (k < 8) {
+      EXPECT_EQ(f->PanelCh(k)->height(), column / 8) << k;
+    }
   }
   widgets::Chart* chart = f->ChartFile();
   EXPECT_TRUE(chart->series(1).isActive());
