@@ -13,9 +13,6 @@ using harrowmeter::kChannels;
 
 namespace {
 
-constexpr int kSlotMonths = 139;
-constexpr int kSlotDays = 140;
-
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int MonthDays(int year, int month) {

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qg::configurator {
@@ -20,6 +21,15 @@ TFormDlgComm::TFormDlgComm(QWidget* parent)
   Bar1_->setTextVisible(false);
   layout->addWidget(LblMsg_);
   layout->addWidget(Bar1_);
+  ButtonCancel_ = new QPushButton(this);
+  ButtonCancel_->setObjectName("ButtonCancel");
+  ButtonCancel_->setAutoDefault(false);
+  ButtonCancel_->hide();
+  layout->addWidget(ButtonCancel_, 0, Qt::AlignCenter);
+  connect(ButtonCancel_, &QPushButton::clicked, this, [this] {
+    cancelled_ = true;
+    ButtonCancel_->setEnabled(false);
+  });
   setMinimumWidth(360);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -29,8 +39,19 @@ void TFormDlgComm::Open(const std::string& caption, const std::string& text, int
   LblMsg_->setText(QString::fromStdString(text));
   Bar1_->setRange(0, std::max(steps, 1));
   Bar1_->setValue(0);
+  cancelled_ = false;
+  ButtonCancel_->hide();
   show();
   raise();
+  repaint();
+}
+
+void TFormDlgComm::OpenCancellable(const std::string& caption, const std::string& text,
+                                   int steps, const std::string& cancelText) {
+  Open(caption, text, steps);
+  ButtonCancel_->setText(QString::fromStdString(cancelText));
+  ButtonCancel_->setEnabled(true);
+  ButtonCancel_->show();
   repaint();
 }
 

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace qg::configurator {
 
@@ -17,6 +18,11 @@ class TFormDlgComm : public QDialog {
 
   // Shows the dialog painted at once, before the traffic starts.
   void Open(const std::string& caption, const std::string& text, int steps);
+  // The same with a button that asks the work to stop (the long search); the work looks at
+  // Cancelled() between its transactions.
+  void OpenCancellable(const std::string& caption, const std::string& text, int steps,
+                       const std::string& cancelText);
+  bool Cancelled() const { return cancelled_; }
   void Step(int n);
   void Close();
   void SetPosition(int position);
@@ -31,7 +37,9 @@ class TFormDlgComm : public QDialog {
  private:
   QLabel* LblMsg_;
   QProgressBar* Bar1_;
+  QPushButton* ButtonCancel_;
   bool closing_ = false;
+  bool cancelled_ = false;
 };
 
 }  // namespace qg::configurator

@@ -1,6 +1,8 @@
 #include "configurator/ui/form_main.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -14,6 +16,7 @@
 #include "configurator/channel_send.h"
 #include "configurator/ui/acquisition_page.h"
 #include "configurator/ui/channel_page.h"
+#include "configurator/ui/communication_page.h"
 #include "configurator/ui/form_dlg_comm.h"
 #include "configurator/write_sequence.h"
 #include "harrowmeter/status_texts.h"
@@ -52,10 +55,20 @@ void TFormMain::Build() {
   acquisitionPage_ = new AcquisitionPage(acquisitionModel_, lines, PageControl1_);
   acquisitionPage_->onStartRemote = [this] { ButtonStartRemoteClick(); };
   acquisitionPage_->onStopRemote = [this] { ButtonStopRemoteClick(); };
+  communicationPage_ = new CommunicationPage(lines, cfg_.Messages(), PageControl1_);
+  connect(communicationPage_->ButtonConnectHost, &QPushButton::clicked, this,
+          [this] { ButtonConnectHostClick(); });
+  connect(communicationPage_->ButtonNetRead, &QPushButton::clicked, this,
+          [this] { ButtonNetReadClick(); });
+  connect(communicationPage_->ButtonNetModify, &QPushButton::clicked, this,
+          [this] { ButtonNetModifyClick(); });
+  connect(communicationPage_->ButtonSearch, &QPushButton::clicked, this,
+          [this] { ButtonSearchClick(); });
   for (int p = 0; p < 4; ++p) {
     QWidget* sheet = p == kPageChannels       ? static_cast<QWidget*>(channelPage_)
                      : p == kPageAcquisitions ? static_cast<QWidget*>(acquisitionPage_)
-                                              : new QWidget(PageControl1_);
+                     : p == kPageCommunication ? static_cast<QWidget*>(communicationPage_)
+                                               : new QWidget(PageControl1_);
     sheet->setObjectName(QString("TabSheet%1").arg(p + 1));
     PageControl1_->addTab(sheet, Q(lines[kLineTabChannels + p]));
   }
@@ -90,6 +103,7 @@ void TFormMain::Build() {
 
 void TFormMain::FormCreate() {
   cfg_.OpenSettings();
+  RefillCommunication();
   const MessageTable& m = cfg_.Messages();
   if (!cfg_.OpenPort()) {
     cfg_.Plain(m[kSlotPortError]);
@@ -109,6 +123,7 @@ void TFormMain::ShowCommunicationOnly() {
   for (int p : {kPageChannels, kPageAcquisitions, kPageDiagnosis})
     PageControl1_->setTabVisible(p, false);
   PageControl1_->setTabVisible(kPageCommunication, true);
+  RefillCommunication();
   PageControl1_->setCurrentIndex(kPageCommunication);
 }
 
@@ -232,6 +247,176 @@ void TFormMain::ButtonStopRemoteClick() {
                       cfg_.Messages()[kSlotStopRemoteError], platform::Buttons::Ok);
 }
 
+void TFormMain::RefillCommunication() {
+  const serial::DRVPAR& par = cfg_.Link().Par();
+  communicationPage_->Fill(par.port, par.baud, par.address);
+}
+
+void TFormMain::Reopen(std::uint16_t baud) {
+  OnLink([this, baud] {
+    cfg_.Link().Par().baud = baud;
+    cfg_.Link().ClosePort();
+    return static_cast<std::uint8_t>(cfg_.OpenPort() ? 0 : 1);
+  });
+}
+
+bool TFormMain::Identify(std::uint16_t address) {
+  std::uint16_t id = 0;
+  const std::uint8_t code = OnLink([this, address, &id] {
+    cfg_.Link().Par().address = address;
+    return cfg_.Ops().ReadRegister(harrowmeter::reg::kDeviceIdentification, id);
+  });
+  return code == 0 && id == harrowmeter::kIdentification;
+}
+
+void TFormMain::ButtonConnectHostClick() {
+  CommunicationPage& page = *communicationPage_;
+  page.ButtonConnectHost->setEnabled(false);
+  serial::DRVPAR& par = cfg_.Link().Par();
+  const std::int8_t oldPort = par.port;
+  const int newPort = page.ComboHostPort->currentIndex();
+  const std::uint16_t baud = kBaudChoices[page.ComboNetBaud->currentIndex()];
+  const std::uint8_t failed = OnLink([this, &par, newPort, baud] {
+    par.baud = baud;
+    par.port = static_cast<std::int8_t>(newPort);
+    cfg_.Link().ClosePort();
+    return static_cast<std::uint8_t>(cfg_.OpenPort() ? 0 : 1);
+  });
+  if (failed) {
+    par.port = oldPort;
+    page.ComboHostPort->setCurrentIndex(oldPort);
+    cfg_.Warning(cfg_.Messages()[kSlotPortSetupError]);
+    page.ButtonSearch->setEnabled(false);
+  } else {
+    cfg_.StoreSettings();
+    page.ButtonSearch->setEnabled(true);
+  }
+  page.ButtonConnectHost->setEnabled(true);
+}
+
+void TFormMain::ButtonNetReadClick() {
+  CommunicationPage& page = *communicationPage_;
+  page.ButtonNetRead->setEnabled(false);
+  serial::DRVPAR& par = cfg_.Link().Par();
+  par.address = static_cast<std::uint16_t>(page.ComboNetAddr->currentIndex() + 1);
+  const std::uint16_t baud = kBaudChoices[page.ComboNetBaud->currentIndex()];
+  if (baud != par.baud) Reopen(baud);
+  if (!ReadConfiguration()) {
+    const MessageTable& m = cfg_.Messages();
+    cfg_.Warning(m[kSlotAddressReadError] + " " + std::to_string(par.address) + " " +
+                 m[kSlotAndBaud] + " " + std::to_string(par.baud) + "!\n\n" + m[kSlotRunSearch]);
+    page.ButtonNetRead->setEnabled(true);
+    return;
+  }
+  LoadPages();
+  ShowAllPages();
+  cfg_.StoreSettings();
+  page.ShowInUse(par.baud, par.address);
+  page.ButtonNetRead->setEnabled(true);
+}
+
+void TFormMain::ButtonNetModifyClick() {
+  const MessageTable& m = cfg_.Messages();
+  if (cfg_.Boxes().Show(platform::BoxKind::Confirmation, m[kSlotAttention], m[kSlotModifyQuestion],
+                        platform::Buttons::YesNo) != platform::Answer::Yes)
+    return;
+  CommunicationPage& page = *communicationPage_;
+  page.ButtonNetModify->setEnabled(false);
+  serial::DRVPAR& par = cfg_.Link().Par();
+  const auto address = static_cast<std::uint16_t>(page.ComboNetAddr->currentIndex() + 1);
+  const int baudIndex = page.ComboNetBaud->currentIndex();
+  const std::uint16_t baud = kBaudChoices[baudIndex];
+  // As the instrument answers each write before it changes, the results are not shown: a
+  // failure shows up in the read that follows at the new settings.
+  if (address != par.address) {
+    OnLink([this, address] {
+      return cfg_.Ops().WriteRegisterChecked(harrowmeter::reg::kNetworkAddress, address);
+    });
+    par.address = address;
+  }
+  if (baud != par.baud) {
+    OnLink([this, baudIndex] {
+      return cfg_.Ops().WriteRegisterChecked(harrowmeter::reg::kNetworkBaud,
+                                             static_cast<std::uint16_t>(4 - baudIndex));
+    });
+    Reopen(baud);
+  }
+  cfg_.StoreSettings();
+  page.ShowInUse(par.baud, par.address);
+  // Read back at the new settings: the user sees at once whether the instrument took them.
+  if (ReadConfiguration()) {
+    LoadPages();
+    ShowAllPages();
+  } else {
+    cfg_.Warning(m[kSlotAddressReadError] + " " + std::to_string(par.address) + " " +
+                 m[kSlotAndBaud] + " " + std::to_string(par.baud) + "!\n\n" + m[kSlotRunSearch]);
+  }
+  page.ButtonNetModify->setEnabled(true);
+}
+
+void TFormMain::ButtonSearchClick() {
+  const MessageTable& m = cfg_.Messages();
+  if (cfg_.Boxes().Show(platform::BoxKind::Confirmation, m[kSlotAttention],
+                        m[kSlotSearchWillStart] + ".\n" + m[kSlotNotOnANetwork] + "!\n" +
+                            m[kSlotStartSearch],
+                        platform::Buttons::OkCancel) != platform::Answer::Ok)
+    return;
+  CommunicationPage& page = *communicationPage_;
+  serial::DRVPAR& par = cfg_.Link().Par();
+  const std::uint16_t kept = par.address;
+  page.ButtonSearch->setEnabled(false);
+  const auto found = [&](std::uint16_t address) {
+    par.address = address;
+    page.ShowInUse(par.baud, par.address);
+    WaitClose();
+    cfg_.Boxes().Show(platform::BoxKind::Message, m[kSlotSuccess], m[kSlotSearchDone],
+                      platform::Buttons::Ok);
+    page.ButtonSearch->setEnabled(true);
+  };
+  // Alone on the line, the instrument answers address 0 whatever its own address: one read
+  // per rate.
+  WaitOpen(m[kSlotCommunication], m[kSlotSearching], 5);
+  for (const std::uint16_t baud : kBaudChoices) {
+    Reopen(baud);
+    const bool answered = Identify(0);
+    WaitStep(1);
+    if (!answered) continue;
+    std::uint16_t address = 0;
+    const std::uint8_t code = OnLink([this, &address] {
+      return cfg_.Ops().ReadRegister(harrowmeter::reg::kNetworkAddress, address);
+    });
+    // An identification without its address: asked again at the rates that follow.
+    if (code != 0 || address < 1 || address > kAddresses) continue;
+    found(address);
+    return;
+  }
+  WaitClose();
+  // Nobody answered address 0 (an instrument that does not, or one on a network): every
+  // address at every rate, one short read each, until found or cancelled.
+  dlgComm_->OpenCancellable(m[kSlotCommunication], m[kSlotSearching],
+                            static_cast<int>(std::size(kBaudChoices)) * kAddresses,
+                            cfg_.Lines()[kLineCancel]);
+  for (const std::uint16_t baud : kBaudChoices) {
+    Reopen(baud);
+    for (int a = 1; a <= kAddresses; ++a) {
+      // The dialog keeps the rest of the window out; its Cancel button is heard between reads.
+      QCoreApplication::processEvents();
+      if (dlgComm_->Cancelled()) break;
+      const bool answered = Identify(static_cast<std::uint16_t>(a));
+      WaitStep(1);
+      if (answered) {
+        found(static_cast<std::uint16_t>(a));
+        return;
+      }
+    }
+    if (dlgComm_->Cancelled()) break;
+  }
+  WaitClose();
+  par.address = kept;
+  cfg_.Warning(m[kSlotNoInstrument]);
+  page.ButtonSearch->setEnabled(true);
+}
+
 void TFormMain::WaitOpen(const std::string& caption, const std::string& text, int steps) {
   dlgComm_->Open(caption, text, steps);
 }
@@ -241,6 +426,8 @@ void TFormMain::WaitStep(int n) { dlgComm_->Step(n); }
 void TFormMain::WaitClose() { dlgComm_->Close(); }
 
 void TFormMain::PageControl1Changing(int leaving) {
+  // A rate or address chosen but neither read nor written is forgotten.
+  if (leaving == kPageCommunication) RefillCommunication();
   if (leaving == kPageAcquisitions || leaving == kPageDiagnosis) Timer1_.stop();
 }
 

@@ -21,6 +21,7 @@ namespace qg::configurator {
 
 class AcquisitionPage;
 class ChannelPage;
+class CommunicationPage;
 class TFormDlgComm;
 
 class TFormMain : public QDialog {
@@ -72,6 +73,13 @@ class TFormMain : public QDialog {
   // The page timer's tick (tests call it in place of waiting for the timer).
   void Timer1Timer();
 
+  // The Comunicação page's buttons.
+  void ButtonConnectHostClick();
+  void ButtonNetReadClick();
+  void ButtonNetModifyClick();
+  void ButtonSearchClick();
+  CommunicationPage& Communication() { return *communicationPage_; }
+
   void ButtonOKClick();
   void ButtonApplyClick();
   void ButtonCancelClick();
@@ -91,6 +99,11 @@ class TFormMain : public QDialog {
 
  private:
   void Build();
+  // Reopens the port at `baud` on the link's thread.
+  void Reopen(std::uint16_t baud);
+  // The identification register read at `address`; true when a Harrowmeter answers.
+  bool Identify(std::uint16_t address);
+  void RefillCommunication();
   void PageControl1Changing(int leaving);
   void PageControl1Change(int page);
 
@@ -101,6 +114,7 @@ class TFormMain : public QDialog {
   QTabWidget* PageControl1_ = nullptr;
   ChannelPage* channelPage_ = nullptr;
   AcquisitionPage* acquisitionPage_ = nullptr;
+  CommunicationPage* communicationPage_ = nullptr;
   QPushButton* ButtonOK_ = nullptr;
   QPushButton* ButtonCancel_ = nullptr;
   QPushButton* ButtonApply_ = nullptr;
