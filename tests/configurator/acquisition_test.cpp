@@ -281,7 +281,9 @@ TEST(AcquisitionSendTest, RegistersInOrderForEachStartAndStop) {
     EXPECT_EQ(last[25], harrowmeter::EncodeLoggingMode(cfg));
     EXPECT_EQ(last[50], 5 * 256 + 1);
     EXPECT_EQ(last[53], 2);
-    if (c.start == 1) EXPECT_EQ(last[43], 4 * 256 + 3);
+    if (c.start == 1) {
+      EXPECT_EQ(last[43], 4 * 256 + 3);
+    }
     if (c.stop == 2) {
       EXPECT_EQ(last[48], 70000 & 0xFFFF);
       EXPECT_EQ(last[179], 1);
