@@ -4,7 +4,6 @@
 #include "cli/commands.h"
 #include "platform/version.h"
 
-
 namespace qg::cli {
 namespace {
 
@@ -32,7 +31,8 @@ const std::map<std::string, Entry>& Commands() {
 
 void Help(std::ostream& out) {
   out << "usage: quillgraph-cli COMMAND [options]\n\ncommands:\n";
-  for (const auto& [name, e] : Commands()) out << "  " << name << std::string(10 - name.size(), ' ') << e.summary << "\n";
+  for (const auto& [name, e] : Commands())
+    out << "  " << name << std::string(10 - name.size(), ' ') << e.summary << "\n";
   out << "\n'quillgraph-cli COMMAND --help' shows a command's options.\n";
 }
 

@@ -87,7 +87,8 @@ int CmdCollect(const Args& args, std::ostream& out, std::ostream& err) {
   if (!opts.Value("port")) return Usage(err, "--port is required");
   const std::string port = *opts.Value("port");
   std::optional<long long> baud, address, timeout, maxEntries;
-  if (!opts.Int("baud", 1, 65535, baud, problem) || !opts.Int("address", 0, 255, address, problem) ||
+  if (!opts.Int("baud", 1, 65535, baud, problem) ||
+      !opts.Int("address", 0, 255, address, problem) ||
       !opts.Int("timeout", 0, 65535, timeout, problem) ||
       !opts.Int("max-entries", 1, 1ll << 40, maxEntries, problem))
     return Usage(err, problem);
@@ -104,8 +105,8 @@ int CmdCollect(const Args& args, std::ostream& out, std::ostream& err) {
   }
 
   const SystemTexts texts = LoadSystemTexts();
-  const auto settings = opts.Value("settings").value_or(
-      (platform::SettingsDir() / "Quillgraph.ini").string());
+  const auto settings =
+      opts.Value("settings").value_or((platform::SettingsDir() / "Quillgraph.ini").string());
   platform::PortMap ports = platform::PortMap::FromProfile(platform::ProfileFile::Load(settings));
   int number = 0;
   if (!platform::ParseComName(port, number)) {

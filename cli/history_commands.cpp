@@ -13,8 +13,8 @@
 #include "history/export.h"
 #include "history/history.h"
 #include "history/history_reader.h"
-#include "platform/file_replacement.h"
 #include "platform/datetime.h"
+#include "platform/file_replacement.h"
 
 namespace qg::cli {
 namespace {

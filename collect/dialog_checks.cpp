@@ -34,8 +34,7 @@ CheckOutcome CheckCollect(const std::string& name, const devices::NetworkModel& 
                                         static_cast<std::uint16_t>(*baud));
     if (!ok) return {CollectCheck::PortUnavailable, texts.portUnavailable, nullptr};
   }
-  if (device->Scanning || device->UseCount > 0)
-    return {CollectCheck::InUse, texts.inUse, nullptr};
+  if (device->Scanning || device->UseCount > 0) return {CollectCheck::InUse, texts.inUse, nullptr};
   out.device = device;
   return out;
 }

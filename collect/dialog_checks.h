@@ -15,7 +15,8 @@ struct DialogTexts {
   std::string noCollection = "Este dispositivo não possui coleta de aquisições!";
   std::string portUnavailable =
       "A porta está em uso ou inexistente! Não foi possível realizar coleta!";
-  std::string inUse = "Não é possível realizar coleta enquanto houver algum gráfico de monitoração!";
+  std::string inUse =
+      "Não é possível realizar coleta enquanto houver algum gráfico de monitoração!";
 };
 
 inline constexpr const char* kCollectableType = "Harrowmeter";

@@ -18,7 +18,7 @@ struct Programme {
   std::array<std::uint32_t, harrowmeter::kChannels> multiplier{};
   std::array<int, harrowmeter::kChannels> inputType{};
   std::array<int, harrowmeter::kChannels> decimalPoint{};
-  bool eventMode = false;               // started by the digital input
+  bool eventMode = false;  // started by the digital input
   platform::DateTime firstAcquisition = 0;
   platform::DateTime lastAcquisition = 0;
   platform::DateTime baseInterval = 0;  // days

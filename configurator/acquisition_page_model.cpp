@@ -49,10 +49,14 @@ void AcquisitionPageModel::Load() {
 
 StopChoice AcquisitionPageModel::Stop() const {
   switch (cfg_.StopMode) {
-    case 1: return StopChoice::AtTime;
-    case 2: return StopChoice::AfterCount;
-    case 3: return StopChoice::ByInput;
-    default: return cfg_.Wrap ? StopChoice::Wrap : StopChoice::MemoryFull;
+    case 1:
+      return StopChoice::AtTime;
+    case 2:
+      return StopChoice::AfterCount;
+    case 3:
+      return StopChoice::ByInput;
+    default:
+      return cfg_.Wrap ? StopChoice::Wrap : StopChoice::MemoryFull;
   }
 }
 
@@ -98,8 +102,8 @@ void AcquisitionPageModel::ChooseStart(int startMode) {
     cfg_.StopMode = 3;
     cfg_.Wrap = 0;
   } else {
-    cfg_.StartMode = static_cast<std::uint8_t>(startMode == kStartAtTime ? kStartAtTime
-                                                                          : kStartBySerial);
+    cfg_.StartMode =
+        static_cast<std::uint8_t>(startMode == kStartAtTime ? kStartAtTime : kStartBySerial);
     if (cfg_.StopMode == 3) {
       cfg_.StopMode = 0;
       cfg_.Wrap = 0;
@@ -205,10 +209,18 @@ bool AcquisitionPageModel::EditInterval(IntervalField field, std::string_view te
   if (!StoreNumber(text, -128, 127, v)) return false;
   const auto b = static_cast<std::int8_t>(v);
   switch (field) {
-    case IntervalField::Hours: cfg_.IntervalHours = b; break;
-    case IntervalField::Minutes: cfg_.IntervalMinutes = b; break;
-    case IntervalField::Seconds: cfg_.IntervalSeconds = b; break;
-    case IntervalField::Tenths: cfg_.IntervalTenths = b; break;
+    case IntervalField::Hours:
+      cfg_.IntervalHours = b;
+      break;
+    case IntervalField::Minutes:
+      cfg_.IntervalMinutes = b;
+      break;
+    case IntervalField::Seconds:
+      cfg_.IntervalSeconds = b;
+      break;
+    case IntervalField::Tenths:
+      cfg_.IntervalTenths = b;
+      break;
   }
   Dirty();
   return true;
@@ -240,8 +252,8 @@ std::string AcquisitionPageModel::LeaveMultiplier(int ch, std::string_view text)
 std::string AcquisitionPageModel::ClockText() const {
   const auto f = platform::DecodeDateTime(clock_.Now());
   char text[64];
-  std::snprintf(text, sizeof text, "%02d/%02d/%04d  %02d:%02d:%02d", f.day, f.month, f.year,
-                f.hour, f.minute, f.second);
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d  %02d:%02d:%02d", f.day, f.month, f.year, f.hour,
+                f.minute, f.second);
   return text;
 }
 

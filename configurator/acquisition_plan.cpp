@@ -66,7 +66,8 @@ ChannelCounts MemoryShares(const HarrowmeterConfig& cfg) {
   std::array<double, kChannels> r{};
   double total = 0;
   for (int i = 0; i < kChannels; ++i)
-    if (cfg.Enabled[i]) total += r[i] = static_cast<double>(sum) / static_cast<double>(Mult(cfg, i));
+    if (cfg.Enabled[i])
+      total += r[i] = static_cast<double>(sum) / static_cast<double>(Mult(cfg, i));
   const double a = static_cast<double>(cfg.Capacity) - k;
   for (int i = 0; i < kChannels; ++i) {
     if (!cfg.Enabled[i]) continue;
@@ -104,9 +105,7 @@ std::string ExpectedDuration(const HarrowmeterConfig& cfg, std::int64_t n,
   std::int64_t months = 0;
   std::int64_t years = 0;
   static constexpr int kLengths[] = {30, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const auto length = [&] {
-    return months == 2 && years <= 3 ? 29 : kLengths[months];
-  };
+  const auto length = [&] { return months == 2 && years <= 3 ? 29 : kLengths[months]; };
   // Past four years every month has its fixed length: whole 12-month rounds go at once.
   while (days > length()) {
     if (years > 3 && months >= 1 && days > 365 + 31) {

@@ -26,8 +26,8 @@ enum : int {
   kSlotMultiplier = 122,
   kSlotNoMultiplierOne = 123,
   kSlotStopWrite = 124,
-  kSlotClockWrite = 125,  // 125..127
-  kSlotStartWrite = 128,  // 128..130
+  kSlotClockWrite = 125,     // 125..127
+  kSlotStartWrite = 128,     // 128..130
   kSlotStopDateWrite = 131,  // 131..133
   kSlotCountWrite = 134,
   kSlotIntervalWrite = 135,  // 135..136
@@ -69,7 +69,8 @@ std::optional<AcquisitionRuleFailure> ValidateAcquisition(const HarrowmeterConfi
   if (startAt && stopAt) {
     if (*PackedSeconds(cfg.StopTime) <= *PackedSeconds(cfg.StartTime))
       return fail(kSlotStopBeforeStart);
-    if (AcquisitionsIn(cfg, BaseIntervalsBetween(cfg)) > cfg.Capacity) return fail(kSlotMemoryShort);
+    if (AcquisitionsIn(cfg, BaseIntervalsBetween(cfg)) > cfg.Capacity)
+      return fail(kSlotMemoryShort);
   }
   if (cfg.StopMode == 2) {
     if (cfg.ProgrammedCount < 1) return fail(kSlotCountZero);

@@ -16,7 +16,7 @@ class MessageTable;
 inline constexpr int kAcquisitionSendSteps = 19;
 
 struct AcquisitionRuleFailure {
-  std::string text;                  // for the "Atenção" box
+  std::string text;                        // for the "Atenção" box
   std::optional<std::int64_t> stopNbrMax;  // the count edit takes this number and the focus
 };
 

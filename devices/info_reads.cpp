@@ -12,11 +12,11 @@ namespace qg::devices {
 namespace {
 
 // Registers of the instrument's configuration block.
-constexpr std::uint32_t kInputTypeRegs = 17;   // one per channel
-constexpr std::uint32_t kTitleRegs = 76;       // 8 registers of title, 16 read
-constexpr std::uint32_t kTagRegs = 84;         // 4 per channel
-constexpr std::uint32_t kUnitRegs = 116;       // 4 per channel
-constexpr std::uint32_t kDecimalsReg = 152;    // 2 bits per channel
+constexpr std::uint32_t kInputTypeRegs = 17;  // one per channel
+constexpr std::uint32_t kTitleRegs = 76;      // 8 registers of title, 16 read
+constexpr std::uint32_t kTagRegs = 84;        // 4 per channel
+constexpr std::uint32_t kUnitRegs = 116;      // 4 per channel
+constexpr std::uint32_t kDecimalsReg = 152;   // 2 bits per channel
 constexpr int kChannels = 8;
 
 // Three attempts at a read of `count` registers from `start` into `out`.
@@ -77,8 +77,7 @@ int ReadChannelInputType(const CDevice& device, int channel, serial::Link& link,
                          plugins::PluginHost& host, int& code) {
   code = 0;
   std::vector<std::uint16_t> r;
-  if (channel < 0 || channel >= kChannels ||
-      !ReadBlock(device, kInputTypeRegs, 8, link, host, r))
+  if (channel < 0 || channel >= kChannels || !ReadBlock(device, kInputTypeRegs, 8, link, host, r))
     return 1;
   code = r[static_cast<std::size_t>(channel)] & 0x1F;
   return 0;

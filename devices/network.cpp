@@ -16,9 +16,12 @@ std::string Trimmed(const std::string& s) {
 
 std::string& Cell(NetworkRow& r, NetworkColumn c) {
   switch (c) {
-    case NetworkColumn::Address: return r.address;
-    case NetworkColumn::DeviceType: return r.deviceType;
-    default: return r.label;
+    case NetworkColumn::Address:
+      return r.address;
+    case NetworkColumn::DeviceType:
+      return r.deviceType;
+    default:
+      return r.label;
   }
 }
 
@@ -41,8 +44,8 @@ void NetworkModel::SelectBaud(const std::string& text) {
 
 void NetworkModel::SelectPort(long index) {
   // An index the list does not have selects "Nenhum" rather than a port that does not exist.
-  portIndex = index >= 0 && index < static_cast<long>(PortChoices().size())
-                  ? static_cast<int>(index) : 0;
+  portIndex =
+      index >= 0 && index < static_cast<long>(PortChoices().size()) ? static_cast<int>(index) : 0;
 }
 
 std::optional<std::string> LeaveCell(NetworkModel& model, int row, NetworkColumn column) {
@@ -67,8 +70,8 @@ ApplyResult ApplyNetwork(NetworkModel& model, DeviceList& devices, plugins::Plug
   for (int n = 1; n <= kNetworkRows; ++n) {
     NetworkRow& row = model.Row(n);
     model.acceptedLabels[n].clear();
-    const bool accepted = !row.label.empty() && !row.address.empty() && row.address != "0" &&
-                          !row.deviceType.empty();
+    const bool accepted =
+        !row.label.empty() && !row.address.empty() && row.address != "0" && !row.deviceType.empty();
     if (accepted) {
       const auto address = platform::StrToInt(row.address);
       if (!address) return {false, n, platform::ConversionErrorText(row.address)};
@@ -84,8 +87,12 @@ ApplyResult ApplyNetwork(NetworkModel& model, DeviceList& devices, plugins::Plug
         continue;
       }
       model.acceptedLabels[n] = row.label;
-      DEV_ID id{row.label, row.deviceType, row.deviceType, static_cast<std::uint8_t>(*address),
-                static_cast<std::uint8_t>(model.portIndex), static_cast<std::uint16_t>(baud)};
+      DEV_ID id{row.label,
+                row.deviceType,
+                row.deviceType,
+                static_cast<std::uint8_t>(*address),
+                static_cast<std::uint8_t>(model.portIndex),
+                static_cast<std::uint16_t>(baud)};
       if (CDevice* existing = devices.Find(row.label))
         DeviceList::Update(*existing, id, host);
       else

@@ -27,7 +27,7 @@ const std::vector<std::string>& PortChoices();
 const std::vector<std::string>& BaudChoices();
 
 struct NetworkRow {
-  std::string address;     // as typed
+  std::string address;  // as typed
   std::string deviceType;
   std::string label;
 };
@@ -35,9 +35,9 @@ struct NetworkRow {
 enum class NetworkColumn { Address, DeviceType, Label };
 
 struct NetworkModel {
-  int portIndex = 0;               // 0 = "Nenhum", 1..4 = COM1..COM4
-  std::string baud = "9600";       // the text of the selected rate
-  std::array<NetworkRow, kNetworkRows> rows{};  // row n is rows[n - 1]
+  int portIndex = 0;                                           // 0 = "Nenhum", 1..4 = COM1..COM4
+  std::string baud = "9600";                                   // the text of the selected rate
+  std::array<NetworkRow, kNetworkRows> rows{};                 // row n is rows[n - 1]
   std::array<std::string, kNetworkRows + 1> acceptedLabels{};  // 0 unused
 
   NetworkRow& Row(int n) { return rows[static_cast<std::size_t>(n - 1)]; }
@@ -53,8 +53,8 @@ std::optional<std::string> LeaveCell(NetworkModel& model, int row, NetworkColumn
 
 struct ApplyResult {
   bool ok = true;
-  int failedRow = 0;      // the row whose address stopped the apply, or the first refused one
-  std::string message;    // shown to the user when !ok
+  int failedRow = 0;    // the row whose address stopped the apply, or the first refused one
+  std::string message;  // shown to the user when !ok
 };
 
 // Followed by the refused rows, as "label (address)" separated by ", ".

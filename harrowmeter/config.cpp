@@ -59,10 +59,13 @@ void DecodeConfigBlock(const ConfigBlock& w, HarrowmeterConfig& cfg) {
 
   cfg.ProgrammedCount = static_cast<std::int32_t>(
       JoinCount32(w[reg::kProgrammedCountHigh], w[reg::kProgrammedCountLow]));
-  cfg.Capacity = static_cast<std::int32_t>(JoinCount32(w[reg::kCapacityHigh], w[reg::kCapacityLow]));
+  cfg.Capacity =
+      static_cast<std::int32_t>(JoinCount32(w[reg::kCapacityHigh], w[reg::kCapacityLow]));
 
-  cfg.StartTime = DecodePackedTime(w[reg::kStartSecMin], w[reg::kStartHourDay], w[reg::kStartMonthYear]);
-  cfg.StopTime = DecodePackedTime(w[reg::kStopSecMin], w[reg::kStopHourDay], w[reg::kStopMonthYear]);
+  cfg.StartTime =
+      DecodePackedTime(w[reg::kStartSecMin], w[reg::kStartHourDay], w[reg::kStartMonthYear]);
+  cfg.StopTime =
+      DecodePackedTime(w[reg::kStopSecMin], w[reg::kStopHourDay], w[reg::kStopMonthYear]);
 
   cfg.AlarmStatus = w[reg::kAlarmStatus];
   cfg.Status = w[reg::kInstrumentStatus];
@@ -89,7 +92,8 @@ std::uint32_t DecodeSerialNumber(std::uint16_t high, std::uint16_t low) {
   // Printing each register as four digits and reading the join back is high × 10^4 + low while
   // both stay below 10^4; a register above 9999 prints more digits and shifts the other one.
   char buf[24];
-  std::snprintf(buf, sizeof buf, "%04u%04u", static_cast<unsigned>(high), static_cast<unsigned>(low));
+  std::snprintf(buf, sizeof buf, "%04u%04u", static_cast<unsigned>(high),
+                static_cast<unsigned>(low));
   std::uint64_t v = 0;
   for (const char* p = buf; *p; ++p) v = v * 10 + static_cast<unsigned>(*p - '0');
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(v, 0xFFFFFFFFu));
@@ -162,17 +166,21 @@ std::array<std::uint16_t, 3> EncodePackedTime(const PackedTime& t) {
 }
 
 PackedTime DecodePackedTime(std::uint16_t secMin, std::uint16_t hourDay, std::uint16_t monthYear) {
-  return {static_cast<std::int8_t>(HighByte(secMin)),    static_cast<std::int8_t>(LowByte(secMin)),
-          static_cast<std::int8_t>(HighByte(hourDay)),   static_cast<std::int8_t>(LowByte(hourDay)),
-          static_cast<std::int8_t>(HighByte(monthYear)), static_cast<std::int8_t>(LowByte(monthYear))};
+  return {
+      static_cast<std::int8_t>(HighByte(secMin)),    static_cast<std::int8_t>(LowByte(secMin)),
+      static_cast<std::int8_t>(HighByte(hourDay)),   static_cast<std::int8_t>(LowByte(hourDay)),
+      static_cast<std::int8_t>(HighByte(monthYear)), static_cast<std::int8_t>(LowByte(monthYear))};
 }
 
 PackedTime PackedTimeOf(platform::DateTime dt) {
   const platform::DateTimeFields f = platform::DecodeDateTime(platform::TruncateToSeconds(dt));
   const int offset = std::clamp(f.year - kYearBase, 0, 255);
-  return {static_cast<std::int8_t>(f.second), static_cast<std::int8_t>(f.minute),
-          static_cast<std::int8_t>(f.hour),   static_cast<std::int8_t>(f.day),
-          static_cast<std::int8_t>(f.month),  static_cast<std::int8_t>(static_cast<std::uint8_t>(offset))};
+  return {static_cast<std::int8_t>(f.second),
+          static_cast<std::int8_t>(f.minute),
+          static_cast<std::int8_t>(f.hour),
+          static_cast<std::int8_t>(f.day),
+          static_cast<std::int8_t>(f.month),
+          static_cast<std::int8_t>(static_cast<std::uint8_t>(offset))};
 }
 
 std::optional<platform::DateTime> DateTimeOfPacked(const PackedTime& t) {

@@ -29,7 +29,7 @@ struct HarrowmeterConfig {
   std::array<std::uint8_t, kChannels> Differential{};
   std::array<std::int16_t, kChannels> SetPoint1{};
   std::array<std::int16_t, kChannels> SetPoint2{};
-  std::array<std::uint8_t, kChannels> Alarm1Type{};    // bit 0 low, bit 1 high
+  std::array<std::uint8_t, kChannels> Alarm1Type{};  // bit 0 low, bit 1 high
   std::array<std::uint8_t, kChannels> Alarm2Type{};
   std::array<std::uint8_t, kChannels> Alarm1Relays{};  // bit 0 relay 1, bit 1 relay 2
   std::array<std::uint8_t, kChannels> Alarm2Relays{};

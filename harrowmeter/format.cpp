@@ -40,7 +40,8 @@ std::optional<std::int32_t> ReadPlainInteger(std::string_view text) {
     const char c = text[i];
     if (c < '0' || c > '9') return std::nullopt;
     v = v * 10 + (c - '0');
-    if (v > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1) return std::nullopt;
+    if (v > static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) + 1)
+      return std::nullopt;
   }
   if (negative) v = -v;
   if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
@@ -66,7 +67,8 @@ std::optional<std::int32_t> ReadFixed(std::string_view text, int decimals) {
   return ReadPlainInteger(digits);
 }
 
-std::optional<std::int32_t> ReadChannelNumber(std::string_view text, int inputType, int decimalPoint) {
+std::optional<std::int32_t> ReadChannelNumber(std::string_view text, int inputType,
+                                              int decimalPoint) {
   if (IsPt100Type(inputType) || IsLinearType(inputType))
     return ReadFixed(text, DecimalsOf(inputType, decimalPoint));
   if (text.empty() || text == "-") return 0;

@@ -22,7 +22,8 @@ std::optional<std::int32_t> ReadPlainInteger(std::string_view text);
 
 // A number of a channel's page in the channel's encoding: Pt100 codes with one decimal, linear
 // codes with the channel's decimal point, other temperatures as plain integers.
-std::optional<std::int32_t> ReadChannelNumber(std::string_view text, int inputType, int decimalPoint);
+std::optional<std::int32_t> ReadChannelNumber(std::string_view text, int inputType,
+                                              int decimalPoint);
 std::string FormatChannelNumber(std::int32_t value, int inputType, int decimalPoint);
 
 // The eight-digit serial number (00120345).

@@ -6,7 +6,8 @@
 namespace qg::harrowmeter {
 
 inline constexpr int kInputTypes = 20;
-inline constexpr int kListTextWidth = 39;  // list texts are padded with blanks to this many characters
+inline constexpr int kListTextWidth =
+    39;  // list texts are padded with blanks to this many characters
 
 struct SensorRange {
   std::int16_t low;

@@ -29,8 +29,8 @@ std::uint8_t RegisterOps::WriteOnce(std::uint16_t reg, std::uint16_t value) {
   return static_cast<std::uint8_t>(p.result);
 }
 
-std::uint8_t RegisterOps::ReadWithRetries(std::uint16_t start, std::uint16_t count, std::uint16_t* data,
-                                          bool pause) {
+std::uint8_t RegisterOps::ReadWithRetries(std::uint16_t start, std::uint16_t count,
+                                          std::uint16_t* data, bool pause) {
   std::uint8_t code = 0;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (attempt > 0 && pause) Pause();
@@ -50,11 +50,13 @@ std::uint8_t RegisterOps::WriteWithRetries(std::uint16_t reg, std::uint16_t valu
   return code;
 }
 
-std::uint8_t RegisterOps::ReadConfigBlock(ConfigBlock& words, const std::function<void(int)>& progress) {
+std::uint8_t RegisterOps::ReadConfigBlock(ConfigBlock& words,
+                                          const std::function<void(int)>& progress) {
   std::uint8_t code = ReadWithRetries(0, kFirstPartCount, words.data(), false);
   if (code != serial::kErrNone) return code;
   if (progress) progress(60);
-  code = ReadWithRetries(kSecondPartStart, kSecondPartCount, words.data() + kSecondPartStart, false);
+  code =
+      ReadWithRetries(kSecondPartStart, kSecondPartCount, words.data() + kSecondPartStart, false);
   if (code != serial::kErrNone) return code;
   if (progress) progress(100);
   return code;
@@ -94,13 +96,16 @@ std::int64_t RegisterOps::ReadStoredCount(std::int32_t capacity) {
   std::array<std::uint16_t, kStoredCountBlock> w{};
   if (ReadWithRetries(reg::kStoredCountHigh, kStoredCountBlock, w.data(), true) != serial::kErrNone)
     return -1;
-  const std::int64_t stored =
-      JoinCount32(w[0], w[reg::kStoredCountLow - reg::kStoredCountHigh]);
+  const std::int64_t stored = JoinCount32(w[0], w[reg::kStoredCountLow - reg::kStoredCountHigh]);
   return std::min<std::int64_t>(stored, std::max<std::int32_t>(capacity, 0));
 }
 
-std::uint8_t RegisterOps::StopAcquisitions() { return WriteRegisterChecked(reg::kAcquisitionCommand, kCommandStop); }
-std::uint8_t RegisterOps::StartAcquisitions() { return WriteRegisterChecked(reg::kAcquisitionCommand, kCommandStart); }
+std::uint8_t RegisterOps::StopAcquisitions() {
+  return WriteRegisterChecked(reg::kAcquisitionCommand, kCommandStop);
+}
+std::uint8_t RegisterOps::StartAcquisitions() {
+  return WriteRegisterChecked(reg::kAcquisitionCommand, kCommandStart);
+}
 
 std::uint8_t RegisterOps::SetClock(std::uint16_t* failedRegister) {
   if (failedRegister) *failedRegister = 0;

@@ -52,7 +52,8 @@ class RegisterOps {
  private:
   std::uint8_t ReadOnce(std::uint16_t start, std::uint16_t count, std::uint16_t* data);
   std::uint8_t WriteOnce(std::uint16_t reg, std::uint16_t value);
-  std::uint8_t ReadWithRetries(std::uint16_t start, std::uint16_t count, std::uint16_t* data, bool pause);
+  std::uint8_t ReadWithRetries(std::uint16_t start, std::uint16_t count, std::uint16_t* data,
+                               bool pause);
   std::uint8_t WriteWithRetries(std::uint16_t reg, std::uint16_t value);
   std::uint8_t ReadBack(std::uint16_t reg, std::uint16_t expected);
 

@@ -34,7 +34,7 @@ inline constexpr std::uint16_t kTag = 84;                 // 84 + 4ch .. 87 + 4c
 inline constexpr std::uint16_t kEngUnit = 116;            // 116 + 4ch .. 119 + 4ch
 inline constexpr std::uint16_t kFilter = 148;             // 148..151, two channels each
 inline constexpr std::uint16_t kDecimalPoints = 152;
-inline constexpr std::uint16_t kFirstAcquisition = 174;   // 174..176
+inline constexpr std::uint16_t kFirstAcquisition = 174;  // 174..176
 inline constexpr std::uint16_t kMainsFrequency = 177;
 inline constexpr std::uint16_t kProgrammedCountHigh = 179;
 inline constexpr std::uint16_t kCapacityHigh = 180;
@@ -51,24 +51,38 @@ inline constexpr std::uint16_t kSerialNumberLow = 198;
 inline constexpr std::uint16_t kFirmwareVersion = 199;
 inline constexpr std::uint16_t kDeviceIdentification = 200;
 
-constexpr std::uint16_t ChannelValue(int ch) { return static_cast<std::uint16_t>(kChannelValue + ch); }
-constexpr std::uint16_t ChannelSetup(int ch) { return static_cast<std::uint16_t>(kChannelSetup + ch); }
-constexpr std::uint16_t SetPoint1(int ch) { return static_cast<std::uint16_t>(kAlarmSetPoint + 2 * ch); }
-constexpr std::uint16_t SetPoint2(int ch) { return static_cast<std::uint16_t>(kAlarmSetPoint + 2 * ch + 1); }
-constexpr std::uint16_t Multiplier(int ch) { return static_cast<std::uint16_t>(kIntervalMultiplier + ch); }
-constexpr std::uint16_t ScaleLow(int ch) { return static_cast<std::uint16_t>(kScaleLimit + 2 * ch); }
-constexpr std::uint16_t ScaleHigh(int ch) { return static_cast<std::uint16_t>(kScaleLimit + 2 * ch + 1); }
+constexpr std::uint16_t ChannelValue(int ch) {
+  return static_cast<std::uint16_t>(kChannelValue + ch);
+}
+constexpr std::uint16_t ChannelSetup(int ch) {
+  return static_cast<std::uint16_t>(kChannelSetup + ch);
+}
+constexpr std::uint16_t SetPoint1(int ch) {
+  return static_cast<std::uint16_t>(kAlarmSetPoint + 2 * ch);
+}
+constexpr std::uint16_t SetPoint2(int ch) {
+  return static_cast<std::uint16_t>(kAlarmSetPoint + 2 * ch + 1);
+}
+constexpr std::uint16_t Multiplier(int ch) {
+  return static_cast<std::uint16_t>(kIntervalMultiplier + ch);
+}
+constexpr std::uint16_t ScaleLow(int ch) {
+  return static_cast<std::uint16_t>(kScaleLimit + 2 * ch);
+}
+constexpr std::uint16_t ScaleHigh(int ch) {
+  return static_cast<std::uint16_t>(kScaleLimit + 2 * ch + 1);
+}
 constexpr std::uint16_t Tag(int ch) { return static_cast<std::uint16_t>(kTag + 4 * ch); }
 constexpr std::uint16_t EngUnit(int ch) { return static_cast<std::uint16_t>(kEngUnit + 4 * ch); }
 }  // namespace reg
 
 inline constexpr int kChannels = 8;
-inline constexpr std::uint16_t kBlockSize = 201;         // registers 0..200
-inline constexpr std::uint16_t kFirstPartCount = 125;    // from register 0
+inline constexpr std::uint16_t kBlockSize = 201;       // registers 0..200
+inline constexpr std::uint16_t kFirstPartCount = 125;  // from register 0
 inline constexpr std::uint16_t kSecondPartStart = 125;
 inline constexpr std::uint16_t kSecondPartCount = 76;
-inline constexpr std::uint16_t kLiveBlockCount = 14;     // registers 0..13
-inline constexpr std::uint16_t kStoredCountBlock = 14;   // registers 182..195
+inline constexpr std::uint16_t kLiveBlockCount = 14;    // registers 0..13
+inline constexpr std::uint16_t kStoredCountBlock = 14;  // registers 182..195
 inline constexpr std::uint16_t kIdentification = 32;
 inline constexpr std::uint16_t kCommandStop = 0;
 inline constexpr std::uint16_t kCommandStart = 15;

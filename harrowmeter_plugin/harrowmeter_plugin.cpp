@@ -9,15 +9,14 @@ namespace {
 constexpr int32_t kChannels = 8;
 
 // Names as they cross the interface: Windows-1252.
-constexpr const char* kChannelNames[kChannels] = {
-    "Canal 1", "Canal 2", "Canal 3", "Canal 4", "Canal 5", "Canal 6", "Canal 7", "Canal 8"};
+constexpr const char* kChannelNames[kChannels] = {"Canal 1", "Canal 2", "Canal 3", "Canal 4",
+                                                  "Canal 5", "Canal 6", "Canal 7", "Canal 8"};
 
 constexpr const char* kInputTypes[] = {
-    "Termopar J",       "Termopar K",       "Termopar T",       "Termopar E",
-    "Termopar N",       "Termopar R",       "Termopar S",       "Termopar B",
-    "Pt100",            "4-20mA Lin J",     "4-20mA Lin K",     "4-20mA Lin T",
-    "4-20mA Lin E",     "4-20mA Lin N",     "4-20mA Lin R",     "4-20mA Lin S",
-    "4-20mA Lin B",     "4-20mA Lin Pt100", "4-20mA",           "0-50mV"};
+    "Termopar J",   "Termopar K",   "Termopar T",       "Termopar E",   "Termopar N",
+    "Termopar R",   "Termopar S",   "Termopar B",       "Pt100",        "4-20mA Lin J",
+    "4-20mA Lin K", "4-20mA Lin T", "4-20mA Lin E",     "4-20mA Lin N", "4-20mA Lin R",
+    "4-20mA Lin S", "4-20mA Lin B", "4-20mA Lin Pt100", "4-20mA",       "0-50mV"};
 constexpr int32_t kInputTypeCount = sizeof kInputTypes / sizeof kInputTypes[0];
 constexpr const char* kNoInputType = "N\xE3o existe";
 

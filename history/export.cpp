@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "history/history.h"
-#include "platform/file_replacement.h"
 #include "platform/cp1252.h"
+#include "platform/file_replacement.h"
 
 namespace qg::history {
 namespace {
@@ -361,8 +361,8 @@ bool ExportHistoryFile(const std::string& historyFile, const std::string& fileNa
   platform::FileReplacement output;
   if (!output.Begin(fileName, error)) return false;
   if (!output.Write(HeaderText(head, FullPath(fileName), TagHeaderLine(head, sixteen, texts),
-                                DashLine(sixteen, texts), texts),
-                     error))
+                               DashLine(sixteen, texts), texts),
+                    error))
     return false;
   // A piece of records read, its lines formatted in place, written in one call.
   constexpr std::size_t kChunkRecords = 4096;

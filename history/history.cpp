@@ -79,9 +79,12 @@ CHistory* HistoryList::Open(const HIST_ID& id, HistoryMode mode, std::string* er
   };
   // Non-blocking so that a FIFO named as a history cannot hang the program; regular files only.
   int flags = O_CLOEXEC | O_NONBLOCK;
-  if (mode == HistoryRead) flags |= O_RDONLY;
-  else if (mode == HistoryAppend) flags |= O_WRONLY;
-  else flags |= O_WRONLY | O_CREAT;  // truncated below, once the lock is ours
+  if (mode == HistoryRead)
+    flags |= O_RDONLY;
+  else if (mode == HistoryAppend)
+    flags |= O_WRONLY;
+  else
+    flags |= O_WRONLY | O_CREAT;  // truncated below, once the lock is ours
   const int fd = ::open(id.FileName.c_str(), flags, 0666);
   if (fd < 0) return fail(std::strerror(errno), -1);
   struct stat st {};
@@ -185,8 +188,9 @@ std::int16_t RawOf(float value) {
   if (!std::isfinite(value)) return 0;
   const double t = std::trunc(static_cast<double>(value));
   // A register read as unsigned still has its 16 bits; anything beyond is held at the ends.
-  if (t >= -32768.0 && t <= 65535.0) return static_cast<std::int16_t>(static_cast<std::uint16_t>(
-      static_cast<std::int32_t>(t) & 0xFFFF));
+  if (t >= -32768.0 && t <= 65535.0)
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(static_cast<std::int32_t>(t) & 0xFFFF));
   return t < 0 ? std::int16_t{-32768} : std::int16_t{32767};
 }
 
@@ -306,8 +310,8 @@ bool WriteGraph(const devices::CDevice& data, const HIST_ID& id,
 
   const int ref = ReferenceChannel(data);
   const std::size_t n = data.Counts[ref];
-  const bool refHasTimes = static_cast<std::size_t>(ref) < data.Times.size() &&
-                           data.Times[ref].size() >= n;
+  const bool refHasTimes =
+      static_cast<std::size_t>(ref) < data.Times.size() && data.Times[ref].size() >= n;
   double scale[kChannels];
   const std::vector<float>* values[kChannels];
   for (int k = 0; k < kChannels; ++k) {
@@ -351,8 +355,8 @@ bool SaveGraph(const std::string& fileName, const devices::CDevice& data, std::s
   if (!h) return false;
   int errnum = 0;
   const bool ok = WriteGraph(
-      data, id,
-      [h](const std::uint8_t* p, std::size_t n, int& e) { return h->Append(p, n, e); }, errnum);
+      data, id, [h](const std::uint8_t* p, std::size_t n, int& e) { return h->Append(p, n, e); },
+      errnum);
   if (!ok && error) *error = WriteErrorText(fileName, errnum);
   CloseHistory(list, h);
   return ok;
@@ -462,7 +466,7 @@ LoadResult LoadGraph(HistoryReader& reader, const std::string& fileName,
         const int k = used[u];
         const std::int16_t raw = RecordRaw(rec, k);
         // Positions beyond 3 are divided in double precision: 10^d as a float runs out early.
-        data->Values[k][i] = raw == kNoValueRaw          ? devices::kNoValue
+        data->Values[k][i] = raw == kNoValueRaw           ? devices::kNoValue
                              : data->DecimalPoint[k] <= 3 ? static_cast<float>(raw) / scale[k]
                                                           : static_cast<float>(raw / wideScale[k]);
       }

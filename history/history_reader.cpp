@@ -82,7 +82,8 @@ std::size_t HistoryReader::Next(std::uint8_t* into, std::size_t max) {
 bool HistoryReader::RecordTimeAt(std::uint64_t index, platform::DateTime& time) {
   if (fd_ < 0 || index >= records_) return false;
   RecordBytes rec{};
-  if (::pread(fd_, rec.data(), kRecordSize, static_cast<off_t>(kDataOffset + index * kRecordSize)) !=
+  if (::pread(fd_, rec.data(), kRecordSize,
+              static_cast<off_t>(kDataOffset + index * kRecordSize)) !=
       static_cast<ssize_t>(kRecordSize))
     return false;
   time = RecordTime(rec.data());

@@ -52,9 +52,8 @@ bool IsValidDate(int year, int month, int day) {
 
 std::optional<DateTime> EncodeDate(int year, int month, int day) {
   if (!IsValidDate(year, month, day)) return std::nullopt;
-  return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month),
-                                           static_cast<unsigned>(day)) -
-                             kEpochOffset);
+  return static_cast<double>(
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpochOffset);
 }
 
 std::optional<DateTime> EncodeTime(int hour, int minute, int second, int millisecond) {
@@ -120,8 +119,8 @@ DateTime FromUnixLocal(double unixSeconds) {
   const auto t = static_cast<std::time_t>(whole);
   std::tm tm{};
   localtime_r(&t, &tm);
-  const auto d = EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                                tm.tm_min, tm.tm_sec % 60);
+  const auto d = EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                                tm.tm_sec % 60);
   return d.value_or(0.0) + (unixSeconds - whole) / 86400.0;
 }
 

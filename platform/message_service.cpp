@@ -4,20 +4,27 @@ namespace qg::platform {
 
 Answer CloseAnswer(Buttons buttons) {
   switch (buttons) {
-    case Buttons::Ok: return Answer::Ok;
+    case Buttons::Ok:
+      return Answer::Ok;
     case Buttons::OkCancel:
-    case Buttons::YesNoCancel: return Answer::Cancel;
-    case Buttons::YesNo: return Answer::No;
-    case Buttons::AbortRetryIgnore: return Answer::Abort;
+    case Buttons::YesNoCancel:
+      return Answer::Cancel;
+    case Buttons::YesNo:
+      return Answer::No;
+    case Buttons::AbortRetryIgnore:
+      return Answer::Abort;
   }
   return Answer::Cancel;
 }
 
 bool HasButton(Buttons buttons, Answer answer) {
   switch (buttons) {
-    case Buttons::Ok: return answer == Answer::Ok;
-    case Buttons::OkCancel: return answer == Answer::Ok || answer == Answer::Cancel;
-    case Buttons::YesNo: return answer == Answer::Yes || answer == Answer::No;
+    case Buttons::Ok:
+      return answer == Answer::Ok;
+    case Buttons::OkCancel:
+      return answer == Answer::Ok || answer == Answer::Cancel;
+    case Buttons::YesNo:
+      return answer == Answer::Yes || answer == Answer::No;
     case Buttons::YesNoCancel:
       return answer == Answer::Yes || answer == Answer::No || answer == Answer::Cancel;
     case Buttons::AbortRetryIgnore:
@@ -26,8 +33,8 @@ bool HasButton(Buttons buttons, Answer answer) {
   return false;
 }
 
-Answer ScriptedMessageService::Show(BoxKind kind, const std::string& title,
-                                    const std::string& text, Buttons buttons) {
+Answer ScriptedMessageService::Show(BoxKind kind, const std::string& title, const std::string& text,
+                                    Buttons buttons) {
   Answer answer = CloseAnswer(buttons);
   if (!script_.empty()) {
     if (HasButton(buttons, script_.front())) answer = script_.front();

@@ -23,8 +23,7 @@ class ProfileFile {
   static ProfileFile Parse(std::string_view cp1252Text);
 
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
-  std::string GetString(std::string_view section, std::string_view key,
-                        std::string_view def) const;
+  std::string GetString(std::string_view section, std::string_view key, std::string_view def) const;
   // The leading integer of the value (sign and digits), 0 when there is none; `def` when absent.
   long GetInt(std::string_view section, std::string_view key, long def) const;
 

@@ -169,8 +169,7 @@ TextStatus PluginHost::DV_GetDeviceParam(std::string_view type, int32_t index,
   return CallText(type, "DV_GetDeviceParam", index, buffer, false);
 }
 
-TextStatus PluginHost::DV_GetInputType(std::string_view type, int32_t number,
-                                       std::string& buffer) {
+TextStatus PluginHost::DV_GetInputType(std::string_view type, int32_t number, std::string& buffer) {
   return CallText(type, "DV_GetInputType", number, buffer, true);
 }
 
@@ -245,16 +244,14 @@ std::optional<int32_t> ParameterCountText(PluginHost& host, std::string_view typ
   return count;
 }
 
-std::optional<std::string> ParameterName(PluginHost& host, std::string_view type,
-                                         int32_t index) {
+std::optional<std::string> ParameterName(PluginHost& host, std::string_view type, int32_t index) {
   if (index < 1 || index > kMaxParameters) return std::nullopt;
   std::string name;
   if (host.DV_GetDeviceParam(type, index, name) != TextStatus::kWritten) return std::nullopt;
   return name;
 }
 
-std::optional<std::vector<std::string>> ParameterNames(PluginHost& host,
-                                                       std::string_view type) {
+std::optional<std::vector<std::string>> ParameterNames(PluginHost& host, std::string_view type) {
   const auto count = ParameterCount(host, type);
   if (!count) return std::nullopt;
   std::vector<std::string> names;
@@ -277,8 +274,7 @@ std::optional<int32_t> ParameterOffset(PluginHost& host, std::string_view type,
   return offset;
 }
 
-std::optional<std::string> InputTypeName(PluginHost& host, std::string_view type,
-                                         int32_t number) {
+std::optional<std::string> InputTypeName(PluginHost& host, std::string_view type, int32_t number) {
   std::string name;
   if (host.DV_GetInputType(type, number, name) != TextStatus::kWritten) return std::nullopt;
   return name;

@@ -25,7 +25,8 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) {
 
 void AddHelpShortcut(QWidget* window, Program& program, const char* topic) {
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), window);
-  QObject::connect(help, &QShortcut::activated, window, [&program, topic] { program.OpenHelp(topic); });
+  QObject::connect(help, &QShortcut::activated, window,
+                   [&program, topic] { program.OpenHelp(topic); });
 }
 
 }  // namespace qg::shell

@@ -18,6 +18,7 @@ namespace {
 class PictureLabel final : public QWidget {
  public:
   explicit PictureLabel(QWidget* parent) : QWidget(parent) { setFixedSize(64, 48); }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);

@@ -15,9 +15,9 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "collect/ui/form_collect.h"
 #include "devices/ui/form_advance.h"
 #include "devices/ui/form_configure.h"
-#include "collect/ui/form_collect.h"
 #include "monitor/ui/form_graph.h"
 #include "monitor/ui/monitor_desk.h"
 #include "plugins/ui/form_select_device.h"
@@ -42,24 +42,33 @@ struct Item {
   int line;
   bool enabled;
 };
-const Item kArquivo[] = {{"ItemOpen", 1, false},          {"ItemSave", 2, false},
-                         {"ItemSaveAs", 3, false},        {"ItemExport", 4, false},
-                         {"ItemImport", 5, false},        {nullptr, 0, false},
-                         {"ItemConfigPrinter", 6, false}, {"ItemPrint", 7, false},
-                         {nullptr, 0, false},             {"ItemExit", 8, true}};
+const Item kArquivo[] = {{"ItemOpen", 1, false},
+                         {"ItemSave", 2, false},
+                         {"ItemSaveAs", 3, false},
+                         {"ItemExport", 4, false},
+                         {"ItemImport", 5, false},
+                         {nullptr, 0, false},
+                         {"ItemConfigPrinter", 6, false},
+                         {"ItemPrint", 7, false},
+                         {nullptr, 0, false},
+                         {"ItemExit", 8, true}};
 const Item kEditar[] = {{"ItemCopy", 10, false}};
-const Item kVisualizar[] = {{"ItemGraphic", 12, false},     {"ItemList", 13, false},
-                            {nullptr, 0, false},            {"ItemMergeGraphic", 14, false},
-                            {"ItemJoinGraphic", 15, false}, {nullptr, 0, false},
-                            {"ItemZoomRange", 16, false},   {"ItemZoomIn", 17, false},
-                            {"ItemZoomOut", 18, false},     {"Item100percent", 19, false}};
+const Item kVisualizar[] = {
+    {"ItemGraphic", 12, false},      {"ItemList", 13, false},        {nullptr, 0, false},
+    {"ItemMergeGraphic", 14, false}, {"ItemJoinGraphic", 15, false}, {nullptr, 0, false},
+    {"ItemZoomRange", 16, false},    {"ItemZoomIn", 17, false},      {"ItemZoomOut", 18, false},
+    {"Item100percent", 19, false}};
 const Item kDispositivo[] = {{"ItemDeviceConfigure", 21, true},
                              {"ItemDeviceUpload", 22, false},
                              {"ItemDeviceMonitor", 23, false}};
-const Item kJanela[] = {{"ItemCascade", 26, true},        {"ItemArrangeIcons", 27, true},
-                        {"ItemVerticalTile", 28, true},   {"ItemHorizontalTile", 29, true},
-                        {nullptr, 0, false},              {"ItemRestoreAll", 30, true},
-                        {"ItemMinimizeAll", 31, true},    {nullptr, 0, false},
+const Item kJanela[] = {{"ItemCascade", 26, true},
+                        {"ItemArrangeIcons", 27, true},
+                        {"ItemVerticalTile", 28, true},
+                        {"ItemHorizontalTile", 29, true},
+                        {nullptr, 0, false},
+                        {"ItemRestoreAll", 30, true},
+                        {"ItemMinimizeAll", 31, true},
+                        {nullptr, 0, false},
                         {"ItemCloseAll", 32, true}};
 const Item kAjuda[] = {{"ItemContents", 34, true}, {"ItemAbout", 36, true}};
 
@@ -106,7 +115,9 @@ TFormMain::TFormMain(Program& program, std::string fileArgument, QWidget* parent
     : QMainWindow(parent),
       program_(program),
       fileArgument_(std::move(fileArgument)),
-      scanner_(devices::Scanner::Hooks{[this] { if (!timerHistory_.isActive()) timerHistory_.start(); },
+      scanner_(devices::Scanner::Hooks{[this] {
+                                         if (!timerHistory_.isActive()) timerHistory_.start();
+                                       },
                                        [this] { timerHistory_.stop(); }, nullptr}) {
   setObjectName("FormMain");
   setWindowTitle("Quillgraph");
@@ -188,8 +199,10 @@ void TFormMain::BuildMenus() {
           [this] { program_.OpenHelp(kMainHelpTopic); });
   connect(actions_["ItemAbout"], &QAction::triggered, this, [this] { formAbout_->exec(); });
   connect(actions_["ItemCascade"], &QAction::triggered, this, &TFormMain::ItemCascadeClick);
-  connect(actions_["ItemArrangeIcons"], &QAction::triggered, this, &TFormMain::ItemArrangeIconsClick);
-  connect(actions_["ItemVerticalTile"], &QAction::triggered, this, &TFormMain::ItemVerticalTileClick);
+  connect(actions_["ItemArrangeIcons"], &QAction::triggered, this,
+          &TFormMain::ItemArrangeIconsClick);
+  connect(actions_["ItemVerticalTile"], &QAction::triggered, this,
+          &TFormMain::ItemVerticalTileClick);
   connect(actions_["ItemHorizontalTile"], &QAction::triggered, this,
           &TFormMain::ItemHorizontalTileClick);
   connect(actions_["ItemRestoreAll"], &QAction::triggered, this, &TFormMain::ItemRestoreAllClick);
@@ -249,8 +262,8 @@ void TFormMain::CreateDialogs() {
   formCfg_ = new TFormCfg(program_, this);
   formRange_ = new viewer::TFormRange(program_, this);
   formCollect_ = new collect::TFormCollect(program_, this);
-  fileGraphs_ = new viewer::FileGraphs(program_, *mdi_, texts_, *formProgress_, *formTit_,
-                                       *formRange_, this);
+  fileGraphs_ =
+      new viewer::FileGraphs(program_, *mdi_, texts_, *formProgress_, *formTit_, *formRange_, this);
   fileGraphs_->Bind([this](const std::string& control) { return Action(control); });
   formCollect_->collect = [this](const devices::CDevice& device) {
     fileGraphs_->OpenCollection(device);
@@ -277,8 +290,8 @@ void TFormMain::CreateDialogs() {
 }
 
 void TFormMain::CreateMonitorDesk() {
-  monitorDesk_ = std::make_unique<monitor::MonitorDesk>(program_, *mdi_, monitors_,
-                                                        *formProgress_, texts_, this);
+  monitorDesk_ = std::make_unique<monitor::MonitorDesk>(program_, *mdi_, monitors_, *formProgress_,
+                                                        texts_, this);
   monitorDesk_->networkReplaced = [this] { formConfigure_->ShowModel(); };
   openMonitorFile = [this](const std::string& path) { return monitorDesk_->OpenMonitorFile(path); };
   fileGraphs_->openMonitorFile = [this](const std::string& path) {
@@ -334,8 +347,8 @@ void TFormMain::FirstShown() {
 void TFormMain::TimerMainTimer() {
   // Built from the scan's code with this window's own (translatable) text.
   const int code = scanner_.LastErrorCode();
-  const std::string text = code != 0 ? texts_.texts[kTextCommError] + std::to_string(code)
-                                     : scanner_.StatusText();
+  const std::string text =
+      code != 0 ? texts_.texts[kTextCommError] + std::to_string(code) : scanner_.StatusText();
   status_->setText(Q(text));
 }
 

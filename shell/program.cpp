@@ -102,8 +102,8 @@ devices::ApplyResult Program::ReadAndApplyNetwork() {
 }
 
 devices::ApplyResult Program::ApplyNetwork() {
-  auto result = devices::ApplyNetwork(network_, devices_, host_, networkApplied,
-                                     shared_.addressOutOfRange);
+  auto result =
+      devices::ApplyNetwork(network_, devices_, host_, networkApplied, shared_.addressOutOfRange);
   if (!result.ok) messages_.Message(result.message);
   return result;
 }

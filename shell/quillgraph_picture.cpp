@@ -14,8 +14,8 @@ void PaintQuillgraphPicture(QPainter& painter, const QRect& area) {
   sky.setColorAt(0, QColor(0, 40, 90));
   sky.setColorAt(1, QColor(0, 90, 140));
   painter.fillRect(area, sky);
-  const QRect chart = area.adjusted(area.width() / 12, area.height() / 8, -area.width() / 12,
-                                    -area.height() / 5);
+  const QRect chart =
+      area.adjusted(area.width() / 12, area.height() / 8, -area.width() / 12, -area.height() / 5);
   painter.setPen(QPen(QColor(255, 255, 255, 50), 1));
   for (int i = 0; i <= 10; ++i) {
     const int x = chart.left() + chart.width() * i / 10;
@@ -30,9 +30,13 @@ void PaintQuillgraphPicture(QPainter& painter, const QRect& area) {
     QPainterPath path;
     for (int i = 0; i <= 100; ++i) {
       const double t = i / 100.0;
-      const double v = 0.5 + 0.28 * std::sin(6.0 * t + p * 1.7) * std::cos(2.0 * t + p) - 0.12 * (p - 1);
+      const double v =
+          0.5 + 0.28 * std::sin(6.0 * t + p * 1.7) * std::cos(2.0 * t + p) - 0.12 * (p - 1);
       const QPointF pt(chart.left() + t * chart.width(), chart.bottom() - v * chart.height());
-      if (i == 0) path.moveTo(pt); else path.lineTo(pt);
+      if (i == 0)
+        path.moveTo(pt);
+      else
+        path.lineTo(pt);
     }
     painter.setPen(QPen(pens[p], 2.5));
     painter.drawPath(path);

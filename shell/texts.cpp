@@ -22,11 +22,16 @@ MainTexts::MainTexts() {
 
 int MainTexts::TextLine(int index) {
   switch (index) {
-    case 45: return 131;
-    case 46: return 212;
-    case 47: return 213;
-    case 48: return 189;
-    default: break;
+    case 45:
+      return 131;
+    case 46:
+      return 212;
+    case 47:
+      return 213;
+    case 48:
+      return 189;
+    default:
+      break;
   }
   if ((index >= 1 && index <= 10) || (index >= 12 && index <= 30) || index == 34 ||
       (index >= 38 && index <= 44))

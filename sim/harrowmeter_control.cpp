@@ -91,12 +91,17 @@ SimControl::Result SimControl::Execute(std::string_view command) {
   if (cmd == "list") {
     std::ostringstream o;
     for (const auto& m : models_) {
-      const auto stored = hm::JoinCount32(m->Register(hm::reg::kStoredCountHigh), m->Register(hm::reg::kStoredCountLow));
-      const auto cap = hm::JoinCount32(m->Register(hm::reg::kCapacityHigh), m->Register(hm::reg::kCapacityLow));
+      const auto stored = hm::JoinCount32(m->Register(hm::reg::kStoredCountHigh),
+                                          m->Register(hm::reg::kStoredCountLow));
+      const auto cap =
+          hm::JoinCount32(m->Register(hm::reg::kCapacityHigh), m->Register(hm::reg::kCapacityLow));
       o << "logger " << unsigned(m->Address()) << ": "
-        << (m->Running() ? "acquiring" : m->Enabled() ? "waiting to start" : "stopped") << ", stored "
-        << stored << " of " << cap << ", written " << m->TotalWritten() << ", input "
-        << (m->DigitalInput() ? "on" : "off") << ", clock " << platform::FormatDateTime(m->ClockNow()) << "\n";
+        << (m->Running()   ? "acquiring"
+            : m->Enabled() ? "waiting to start"
+                           : "stopped")
+        << ", stored " << stored << " of " << cap << ", written " << m->TotalWritten() << ", input "
+        << (m->DigitalInput() ? "on" : "off") << ", clock "
+        << platform::FormatDateTime(m->ClockNow()) << "\n";
     }
     return {true, o.str(), false};
   }
@@ -131,10 +136,14 @@ SimControl::Result SimControl::Execute(std::string_view command) {
       const bool timing = f.lineTiming;
       f = FaultModes{};
       f.lineTiming = timing;
-    } else if ((what == "silent" || what == "echo" || what == "crc" || what == "timing") && n <= 3) {
+    } else if ((what == "silent" || what == "echo" || what == "crc" || what == "timing") &&
+               n <= 3) {
       const auto on = n == 3 ? OnOff(w[2]) : std::optional<bool>(true);
       if (!on) return Bad("line " + what + " [on|off]");
-      (what == "silent" ? f.silent : what == "echo" ? f.echo : what == "crc" ? f.corruptCrc : f.lineTiming) = *on;
+      (what == "silent" ? f.silent
+       : what == "echo" ? f.echo
+       : what == "crc"  ? f.corruptCrc
+                        : f.lineTiming) = *on;
     } else if (what == "foreign" && n == 3) {
       const auto a = Number(w[2], -1, 255);
       if (!a) return Bad("line foreign ADDRESS (-1 for none)");
@@ -157,8 +166,9 @@ SimControl::Result SimControl::Execute(std::string_view command) {
   // Every other command names a logger.
   if (n < 2) return Bad("unknown command \"" + cmd + "\" (try help)");
   const auto m = Find(w[1]);
-  const bool known = cmd == "read" || cmd == "write" || cmd == "memory" || cmd == "clock" || cmd == "set" ||
-                     cmd == "auto" || cmd == "input" || cmd == "fault" || cmd == "chstatus" || cmd == "capacity";
+  const bool known = cmd == "read" || cmd == "write" || cmd == "memory" || cmd == "clock" ||
+                     cmd == "set" || cmd == "auto" || cmd == "input" || cmd == "fault" ||
+                     cmd == "chstatus" || cmd == "capacity";
   if (!known) return Bad("unknown command \"" + cmd + "\" (try help)");
   if (!m) return Bad("no logger at address " + w[1]);
 
@@ -178,7 +188,8 @@ SimControl::Result SimControl::Execute(std::string_view command) {
     const auto v = n == 4 ? Number(w[3], -32768, 65535) : std::nullopt;
     if (!r || !v) return Bad("write ADDR REG VALUE");
     std::uint16_t echoed = 0;
-    const auto ex = m->WriteRegister(static_cast<std::uint16_t>(*r), static_cast<std::uint16_t>(*v), echoed);
+    const auto ex =
+        m->WriteRegister(static_cast<std::uint16_t>(*r), static_cast<std::uint16_t>(*v), echoed);
     if (ex != 0) return Bad("the logger answers exception " + std::to_string(ex));
     if (line_) m->AfterReply(m->Address(), *line_);
     return {true, "ok", false};
@@ -224,28 +235,34 @@ SimControl::Result SimControl::Execute(std::string_view command) {
   }
   if (cmd == "fault") {
     static const std::pair<const char*, std::uint16_t> kFaults[] = {
-        {"clock", hm::kStatusClockMissing},         {"memory", hm::kStatusMemoryMissing},
-        {"autozero", hm::kStatusAutoZeroError},     {"autospan", hm::kStatusAutoSpanError},
+        {"clock", hm::kStatusClockMissing},
+        {"memory", hm::kStatusMemoryMissing},
+        {"autozero", hm::kStatusAutoZeroError},
+        {"autospan", hm::kStatusAutoSpanError},
         {"coldjunction", hm::kStatusColdJunctionError},
     };
     const auto on = n == 4 ? OnOff(w[3]) : std::nullopt;
     std::uint16_t bit = 0;
     for (auto [name, b] : kFaults)
       if (n >= 3 && w[2] == name) bit = b;
-    if (!on || bit == 0) return Bad("fault ADDR clock|memory|autozero|autospan|coldjunction on|off");
+    if (!on || bit == 0)
+      return Bad("fault ADDR clock|memory|autozero|autospan|coldjunction on|off");
     m->SetFault(bit, *on);
     return {true, "ok", false};
   }
   // capacity
   const auto words = n == 3 ? Number(w[2], 0, HarrowmeterModel::kMaxCapacity) : std::nullopt;
-  if (!words) return Bad("capacity ADDR WORDS (0 to " + std::to_string(HarrowmeterModel::kMaxCapacity) + ")");
+  if (!words)
+    return Bad("capacity ADDR WORDS (0 to " + std::to_string(HarrowmeterModel::kMaxCapacity) + ")");
   // The state file holds every memory: the network may not grow past what it reads back.
   std::uint64_t others = 0;
   for (const auto& other : models_)
     if (other != m)
-      others += hm::JoinCount32(other->Register(hm::reg::kCapacityHigh), other->Register(hm::reg::kCapacityLow));
+      others += hm::JoinCount32(other->Register(hm::reg::kCapacityHigh),
+                                other->Register(hm::reg::kCapacityLow));
   if (others + static_cast<std::uint64_t>(*words) > kMaxStateWords)
-    return Bad("the loggers' memories together may not exceed " + std::to_string(kMaxStateWords) + " words");
+    return Bad("the loggers' memories together may not exceed " + std::to_string(kMaxStateWords) +
+               " words");
   m->SetCapacity(static_cast<std::uint32_t>(*words));
   return {true, "ok", false};
 }

@@ -61,7 +61,8 @@ bool ReadOnly(std::uint16_t r) {
   return r <= 13 || (r >= 174 && r <= 176) || r == 180 || (r >= 182 && r <= 184) || r >= 192;
 }
 
-void PutText(hm::ConfigBlock& regs, std::uint16_t first, std::size_t registers, const std::string& utf8) {
+void PutText(hm::ConfigBlock& regs, std::uint16_t first, std::size_t registers,
+             const std::string& utf8) {
   const auto words = hm::EncodeText(platform::Utf8ToCp1252Field(utf8, registers * 2), registers);
   std::copy(words.begin(), words.end(), regs.begin() + first);
 }
@@ -132,7 +133,8 @@ std::optional<std::int64_t> HarrowmeterModel::ProgrammedTimeMs(std::uint16_t fir
 }
 
 bool HarrowmeterModel::Acquirable() const {
-  return (faultStatus_ & (hm::kStatusClockMissing | hm::kStatusMemoryMissing)) == 0 && IntervalMs() > 0;
+  return (faultStatus_ & (hm::kStatusClockMissing | hm::kStatusMemoryMissing)) == 0 &&
+         IntervalMs() > 0;
 }
 
 std::int16_t HarrowmeterModel::AutoReading(int ch) const {
@@ -158,10 +160,13 @@ std::int16_t HarrowmeterModel::AutoReading(int ch) const {
     const double centre = std::clamp((f ? 77.0 : 25.0) * scale, lo + span * 0.05, hi - span * 0.05);
     v = centre + (f ? 5.0 : 3.0) * scale * s;
   }
-  return static_cast<std::int16_t>(std::clamp(std::lround(v), static_cast<long>(lo), static_cast<long>(hi)));
+  return static_cast<std::int16_t>(
+      std::clamp(std::lround(v), static_cast<long>(lo), static_cast<long>(hi)));
 }
 
-std::int16_t HarrowmeterModel::Reading(int ch) const { return held_[ch] ? *held_[ch] : AutoReading(ch); }
+std::int16_t HarrowmeterModel::Reading(int ch) const {
+  return held_[ch] ? *held_[ch] : AutoReading(ch);
+}
 
 std::uint16_t HarrowmeterModel::AlarmStatus() const {
   std::uint16_t w = 0;
@@ -190,20 +195,33 @@ std::uint16_t HarrowmeterModel::InstrumentStatus() const {
 
 std::uint16_t HarrowmeterModel::ReadOne(std::uint16_t r) const {
   if (r < 8) return static_cast<std::uint16_t>(Reading(r));
-  const auto total = static_cast<std::uint32_t>(std::min<std::uint64_t>(totalWritten_, 0xFFFFFFFFu));
+  const auto total =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(totalWritten_, 0xFFFFFFFFu));
   const auto capacity = static_cast<std::uint32_t>(memory_.size());
   switch (r) {
-    case reg::kAlarmStatus: return AlarmStatus();
-    case reg::kInstrumentStatus: return InstrumentStatus();
-    case 10: case 11: case 12: case 13:
+    case reg::kAlarmStatus:
+      return AlarmStatus();
+    case reg::kInstrumentStatus:
+      return InstrumentStatus();
+    case 10:
+    case 11:
+    case 12:
+    case 13:
       return PackBytes(channelStatus_[2 * (r - 10)], channelStatus_[2 * (r - 10) + 1]);
-    case reg::kCapacityHigh: return hm::SplitCount32(capacity).high;
-    case reg::kCapacityLow: return hm::SplitCount32(capacity).low;
-    case reg::kStoredCountHigh: return hm::SplitCount32(StoredCount()).high;
-    case reg::kStoredCountLow: return hm::SplitCount32(StoredCount()).low;
-    case reg::kTotalWrittenHigh: return hm::SplitCount32(total).high;
-    case reg::kTotalWrittenLow: return hm::SplitCount32(total).low;
-    default: return regs_[r];
+    case reg::kCapacityHigh:
+      return hm::SplitCount32(capacity).high;
+    case reg::kCapacityLow:
+      return hm::SplitCount32(capacity).low;
+    case reg::kStoredCountHigh:
+      return hm::SplitCount32(StoredCount()).high;
+    case reg::kStoredCountLow:
+      return hm::SplitCount32(StoredCount()).low;
+    case reg::kTotalWrittenHigh:
+      return hm::SplitCount32(total).high;
+    case reg::kTotalWrittenLow:
+      return hm::SplitCount32(total).low;
+    default:
+      return regs_[r];
   }
 }
 
@@ -249,21 +267,36 @@ bool HarrowmeterModel::LineRefuses(std::uint16_t r, std::uint16_t v) {
   if (r >= hm::kBlockSize || ReadOnly(r)) return false;
   const unsigned hi = hm::HighByte(v), lo = hm::LowByte(v);
   switch (r) {
-    case reg::kClockSecMin: return hi > 59 || lo > 59;
-    case reg::kClockHourDay: return hi > 23 || lo < 1 || lo > 31;
-    case reg::kClockMonthYear: return hi < 1 || hi > 12;
-    case reg::kLoggingMode: return (v & 0xFF80) != 0 || ((v >> 3) & 3) == 3;
-    case reg::kAcquisitionCommand: return v != hm::kCommandStop && v != hm::kCommandStart;
-    case reg::kIntervalTenthsSec: return hi > 9 || lo > 59;
-    case reg::kIntervalMinHour: return hi > 59 || lo > 23;
-    case reg::kFilter: case reg::kFilter + 1: case reg::kFilter + 2: case reg::kFilter + 3:
+    case reg::kClockSecMin:
+      return hi > 59 || lo > 59;
+    case reg::kClockHourDay:
+      return hi > 23 || lo < 1 || lo > 31;
+    case reg::kClockMonthYear:
+      return hi < 1 || hi > 12;
+    case reg::kLoggingMode:
+      return (v & 0xFF80) != 0 || ((v >> 3) & 3) == 3;
+    case reg::kAcquisitionCommand:
+      return v != hm::kCommandStop && v != hm::kCommandStart;
+    case reg::kIntervalTenthsSec:
+      return hi > 9 || lo > 59;
+    case reg::kIntervalMinHour:
+      return hi > 59 || lo > 23;
+    case reg::kFilter:
+    case reg::kFilter + 1:
+    case reg::kFilter + 2:
+    case reg::kFilter + 3:
       return hi > 9 || lo > 9;
-    case reg::kMainsFrequency: return v != 50 && v != 60;
-    case reg::kNetworkAddress: return v < 1 || v > 247;
-    case reg::kNetworkBaud: return v > 4;
+    case reg::kMainsFrequency:
+      return v != 50 && v != 60;
+    case reg::kNetworkAddress:
+      return v < 1 || v > 247;
+    case reg::kNetworkBaud:
+      return v > 4;
     default:
-      if (r >= reg::kChannelSetup && r < reg::kChannelSetup + 8) return (v & 0x1F) >= hm::kInputTypes;
-      if (r >= reg::kIntervalMultiplier && r < reg::kIntervalMultiplier + 8) return v < 1 || v > 255;
+      if (r >= reg::kChannelSetup && r < reg::kChannelSetup + 8)
+        return (v & 0x1F) >= hm::kInputTypes;
+      if (r >= reg::kIntervalMultiplier && r < reg::kIntervalMultiplier + 8)
+        return v < 1 || v > 255;
       return false;
   }
 }
@@ -297,7 +330,8 @@ std::uint8_t HarrowmeterModel::Write(std::uint16_t r, std::uint16_t v) {
   return 0;
 }
 
-std::uint8_t HarrowmeterModel::WriteRegister(std::uint16_t r, std::uint16_t value, std::uint16_t& echoed) {
+std::uint8_t HarrowmeterModel::WriteRegister(std::uint16_t r, std::uint16_t value,
+                                             std::uint16_t& echoed) {
   Lock lock(mu_);
   echoed = value;
   const std::uint8_t ex = Write(r, value);
@@ -305,7 +339,8 @@ std::uint8_t HarrowmeterModel::WriteRegister(std::uint16_t r, std::uint16_t valu
   return ex;
 }
 
-std::uint8_t HarrowmeterModel::ReadMemory(std::uint32_t start, std::uint32_t count, std::vector<std::uint16_t>& out) {
+std::uint8_t HarrowmeterModel::ReadMemory(std::uint32_t start, std::uint32_t count,
+                                          std::vector<std::uint16_t>& out) {
   Lock lock(mu_);
   const std::uint64_t cap = memory_.size();
   if (count == 0) return kExIllegalValue;
@@ -432,7 +467,8 @@ void HarrowmeterModel::Tick() {
     return;
   }
   if (StopMode() == hm::kStopAfterCount &&
-      runTicks_ >= hm::JoinCount32(regs_[reg::kProgrammedCountHigh], regs_[reg::kProgrammedCountLow])) {
+      runTicks_ >=
+          hm::JoinCount32(regs_[reg::kProgrammedCountHigh], regs_[reg::kProgrammedCountLow])) {
     EndRun(true);
     return;
   }
@@ -448,7 +484,8 @@ bool HarrowmeterModel::SkipTicks(std::uint64_t at, std::uint64_t target) {
   if (interval == 0 || !Acquirable()) return false;
   std::uint64_t due = (target - at) / interval + 1;  // ticks at or before the target
   if (StopMode() == hm::kStopAfterCount) {
-    const std::uint64_t count = hm::JoinCount32(regs_[reg::kProgrammedCountHigh], regs_[reg::kProgrammedCountLow]);
+    const std::uint64_t count =
+        hm::JoinCount32(regs_[reg::kProgrammedCountHigh], regs_[reg::kProgrammedCountLow]);
     if (count <= runTicks_ + 1) return false;
     due = std::min(due, count - runTicks_);
   }
@@ -468,9 +505,12 @@ bool HarrowmeterModel::SkipTicks(std::uint64_t at, std::uint64_t target) {
   std::vector<Channel> channels;
   for (int ch = 0; ch < hm::kChannels; ++ch)
     if (regs_[reg::ChannelSetup(ch)] & 0x80)
-      channels.push_back({ch, countdown_[ch], std::max<std::uint64_t>(1, regs_[reg::Multiplier(ch)])});
+      channels.push_back(
+          {ch, countdown_[ch], std::max<std::uint64_t>(1, regs_[reg::Multiplier(ch)])});
   // The words channel `c` stores in the next n ticks, and its countdown after them.
-  const auto words = [](const Channel& c, std::uint64_t n) { return n < c.countdown ? 0 : 1 + (n - c.countdown) / c.multiplier; };
+  const auto words = [](const Channel& c, std::uint64_t n) {
+    return n < c.countdown ? 0 : 1 + (n - c.countdown) / c.multiplier;
+  };
   const auto after = [](const Channel& c, std::uint64_t n) {
     return n < c.countdown ? c.countdown - n : c.multiplier - (n - c.countdown) % c.multiplier;
   };
@@ -526,7 +566,8 @@ void HarrowmeterModel::AdvanceLocked(std::uint64_t ms) {
       }
     } else if (running_) {
       if (StopMode() == hm::kStopAfterCount &&
-          hm::JoinCount32(regs_[reg::kProgrammedCountHigh], regs_[reg::kProgrammedCountLow]) <= runTicks_) {
+          hm::JoinCount32(regs_[reg::kProgrammedCountHigh], regs_[reg::kProgrammedCountLow]) <=
+              runTicks_) {
         at = simMs_;  // nothing (more) to acquire
         what = Event::Stop;
       } else {
@@ -537,7 +578,8 @@ void HarrowmeterModel::AdvanceLocked(std::uint64_t ms) {
             // A tick at the stop time itself is still taken.
             const std::int64_t sim = *stop - clockBaseMs_;
             if (sim < static_cast<std::int64_t>(at)) {
-              at = sim < static_cast<std::int64_t>(simMs_) ? simMs_ : static_cast<std::uint64_t>(sim);
+              at = sim < static_cast<std::int64_t>(simMs_) ? simMs_
+                                                           : static_cast<std::uint64_t>(sim);
               what = Event::Stop;
             }
           }
@@ -548,10 +590,17 @@ void HarrowmeterModel::AdvanceLocked(std::uint64_t ms) {
     if (what == Event::Tick && SkipTicks(at, target)) continue;
     simMs_ = at;
     switch (what) {
-      case Event::Start: StartRun(); break;
-      case Event::Tick: Tick(); break;
-      case Event::Stop: EndRun(true); break;
-      case Event::None: break;
+      case Event::Start:
+        StartRun();
+        break;
+      case Event::Tick:
+        Tick();
+        break;
+      case Event::Stop:
+        EndRun(true);
+        break;
+      case Event::None:
+        break;
     }
   }
   simMs_ = target;
@@ -630,7 +679,8 @@ bool HarrowmeterModel::DigitalInput() const {
 
 void HarrowmeterModel::SetFault(std::uint16_t bit, bool on) {
   Lock lock(mu_);
-  const std::uint16_t computed = hm::kStatusMemoryFull | hm::kStatusAcquired | hm::kStatusProgrammeDone;
+  const std::uint16_t computed =
+      hm::kStatusMemoryFull | hm::kStatusAcquired | hm::kStatusProgrammeDone;
   bit = static_cast<std::uint16_t>(bit & ~computed);
   faultStatus_ = static_cast<std::uint16_t>(on ? faultStatus_ | bit : faultStatus_ & ~bit);
 }
@@ -652,7 +702,8 @@ void HarrowmeterModel::SetRegisterRaw(std::uint16_t r, std::uint16_t value) {
   Lock lock(mu_);
   if (r >= hm::kBlockSize) return;
   regs_[r] = value;
-  if (r == reg::kNetworkAddress && value >= 1 && value <= 247) address_ = static_cast<std::uint8_t>(value);
+  if (r == reg::kNetworkAddress && value >= 1 && value <= 247)
+    address_ = static_cast<std::uint8_t>(value);
 }
 
 std::uint8_t HarrowmeterModel::Address() const {
@@ -707,7 +758,8 @@ HarrowmeterSnapshot HarrowmeterModel::Snapshot(platform::DateTime computerNow) c
   s.running = running_;
   s.runTicks = runTicks_;
   s.countdowns = countdown_;
-  s.msToNextTick = running_ ? static_cast<std::int64_t>(nextTickSim_) - static_cast<std::int64_t>(simMs_) : 0;
+  s.msToNextTick =
+      running_ ? static_cast<std::int64_t>(nextTickSim_) - static_cast<std::int64_t>(simMs_) : 0;
   s.clockOffsetMs = ClockMs() - static_cast<std::int64_t>(std::llround(computerNow * kMsPerDay));
   s.programmeDone = programmeDone_;
   s.digitalInput = digitalInput_;
@@ -731,8 +783,8 @@ void HarrowmeterModel::Restore(const HarrowmeterSnapshot& s, platform::DateTime 
   countdown_ = s.countdowns;
   for (auto& c : countdown_) c = std::max<std::uint16_t>(c, 1);
   nextTickSim_ = simMs_ + static_cast<std::uint64_t>(std::max<std::int64_t>(s.msToNextTick, 0));
-  clockBaseMs_ = static_cast<std::int64_t>(std::llround(computerNow * kMsPerDay)) + s.clockOffsetMs -
-                 static_cast<std::int64_t>(simMs_);
+  clockBaseMs_ = static_cast<std::int64_t>(std::llround(computerNow * kMsPerDay)) +
+                 s.clockOffsetMs - static_cast<std::int64_t>(simMs_);
   clockRawDays_ = -1;
   programmeDone_ = s.programmeDone;
   digitalInput_ = s.digitalInput;

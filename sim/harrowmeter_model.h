@@ -42,13 +42,16 @@ class HarrowmeterModel final : public SlaveDevice {
   static constexpr std::uint32_t kMaxCapacity = 1u << 22;  // words
 
   // `clockNow`: the instrument clock's starting time. `serialNumber` 0..99999999.
-  HarrowmeterModel(std::uint8_t address, platform::DateTime clockNow, std::uint32_t serialNumber = 120345,
-                   std::uint32_t capacity = kDefaultCapacity);
+  HarrowmeterModel(std::uint8_t address, platform::DateTime clockNow,
+                   std::uint32_t serialNumber = 120345, std::uint32_t capacity = kDefaultCapacity);
 
   // SlaveDevice
-  std::uint8_t ReadRegisters(std::uint16_t start, std::uint16_t count, std::vector<std::uint16_t>& out) override;
-  std::uint8_t WriteRegister(std::uint16_t reg, std::uint16_t value, std::uint16_t& echoed) override;
-  std::uint8_t ReadMemory(std::uint32_t start, std::uint32_t count, std::vector<std::uint16_t>& out) override;
+  std::uint8_t ReadRegisters(std::uint16_t start, std::uint16_t count,
+                             std::vector<std::uint16_t>& out) override;
+  std::uint8_t WriteRegister(std::uint16_t reg, std::uint16_t value,
+                             std::uint16_t& echoed) override;
+  std::uint8_t ReadMemory(std::uint32_t start, std::uint32_t count,
+                          std::vector<std::uint16_t>& out) override;
   void AfterReply(std::uint8_t address, LineControl& line) override;
   void Idle() override;
 

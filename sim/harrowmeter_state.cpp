@@ -40,10 +40,14 @@ std::optional<std::uint64_t> Unsigned(std::string_view t, std::uint64_t max, boo
   std::uint64_t v = 0;
   for (char c : t) {
     unsigned d;
-    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-    else if (base == 16 && c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-    else if (base == 16 && c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      d = static_cast<unsigned>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = static_cast<unsigned>(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = static_cast<unsigned>(c - 'A' + 10);
+    else
+      return std::nullopt;
     if (d > max || v > (max - d) / base) return std::nullopt;
     v = v * base + d;
   }
@@ -86,8 +90,10 @@ std::string FormatState(const std::vector<HarrowmeterSnapshot>& loggers) {
     for (auto c : s.channelStatus) o << ' ' << unsigned(c);
     o << "\nheld";
     for (const auto& h : s.held) {
-      if (h) o << ' ' << *h;
-      else o << " -";
+      if (h)
+        o << ' ' << *h;
+      else
+        o << " -";
     }
     o << "\n";
     for (std::size_t r = 0; r < s.regs.size(); ++r) {
@@ -111,7 +117,8 @@ std::string FormatState(const std::vector<HarrowmeterSnapshot>& loggers) {
   return o.str();
 }
 
-bool ParseState(std::string_view text, std::vector<HarrowmeterSnapshot>& loggers, std::string& error) {
+bool ParseState(std::string_view text, std::vector<HarrowmeterSnapshot>& loggers,
+                std::string& error) {
   loggers.clear();
   std::size_t lineNo = 0;
   bool header = false;
@@ -128,7 +135,8 @@ bool ParseState(std::string_view text, std::vector<HarrowmeterSnapshot>& loggers
   std::size_t pos = 0;
   while (pos <= text.size()) {
     const std::size_t eol = text.find('\n', pos);
-    std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+    std::string_view line =
+        text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
     pos = eol == std::string_view::npos ? text.size() + 1 : eol + 1;
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -162,30 +170,35 @@ bool ParseState(std::string_view text, std::vector<HarrowmeterSnapshot>& loggers
       // A register left out holds 0, which some registers never take from the line either.
       for (std::uint16_t r = 0; r < cur.regs.size(); ++r)
         if (HarrowmeterModel::LineRefuses(r, cur.regs[r]))
-          return fail("logger without \"reg " + std::to_string(r) + "\" (0 is not a value it takes)");
+          return fail("logger without \"reg " + std::to_string(r) +
+                      "\" (0 is not a value it takes)");
       if (cur.memory.size() != cur.capacity) cur.memory.resize(cur.capacity, 0xFFFF);
       loggers.push_back(cur);
       inLogger = false;
       continue;
     }
     auto flag = [&](bool& out) {
-      if (!need(2) || (t[1] != "0" && t[1] != "1")) return fail(std::string(key) + " must be 0 or 1");
+      if (!need(2) || (t[1] != "0" && t[1] != "1"))
+        return fail(std::string(key) + " must be 0 or 1");
       out = t[1] == "1";
       return true;
     };
     if (key == "capacity") {
       const auto v = need(2) ? Unsigned(t[1], HarrowmeterModel::kMaxCapacity) : std::nullopt;
-      if (!v) return fail("capacity must be 0 to " + std::to_string(HarrowmeterModel::kMaxCapacity));
+      if (!v)
+        return fail("capacity must be 0 to " + std::to_string(HarrowmeterModel::kMaxCapacity));
       if (haveCapacity) return fail("capacity given twice");
       if (words + *v > kMaxStateWords)
-        return fail("the loggers' memories together exceed " + std::to_string(kMaxStateWords) + " words");
+        return fail("the loggers' memories together exceed " + std::to_string(kMaxStateWords) +
+                    " words");
       words += *v;
       cur.capacity = static_cast<std::uint32_t>(*v);
       cur.memory.assign(cur.capacity, 0xFFFF);
       haveCapacity = true;
     } else if (key == "total-written") {
       // The registers show the count held to 32 bits; the logger goes on counting past them.
-      const auto v = need(2) ? Unsigned(t[1], std::numeric_limits<std::uint64_t>::max()) : std::nullopt;
+      const auto v =
+          need(2) ? Unsigned(t[1], std::numeric_limits<std::uint64_t>::max()) : std::nullopt;
       if (!v) return fail("total-written must be a count");
       cur.totalWritten = *v;
     } else if (key == "enabled") {
@@ -197,7 +210,8 @@ bool ParseState(std::string_view text, std::vector<HarrowmeterSnapshot>& loggers
     } else if (key == "digital-input") {
       if (!flag(cur.digitalInput)) return false;
     } else if (key == "run-ticks") {
-      const auto v = need(2) ? Unsigned(t[1], std::numeric_limits<std::uint64_t>::max()) : std::nullopt;
+      const auto v =
+          need(2) ? Unsigned(t[1], std::numeric_limits<std::uint64_t>::max()) : std::nullopt;
       if (!v) return fail("run-ticks must be a count");
       cur.runTicks = *v;
     } else if (key == "next-tick-ms") {
@@ -243,7 +257,8 @@ bool ParseState(std::string_view text, std::vector<HarrowmeterSnapshot>& loggers
       if (!r) return fail("register must be 0 to 200");
       const auto v = Unsigned(t[2], 0xFFFF);
       if (!v) return fail("register value must be 0 to 65535");
-      if (HarrowmeterModel::LineRefuses(static_cast<std::uint16_t>(*r), static_cast<std::uint16_t>(*v)))
+      if (HarrowmeterModel::LineRefuses(static_cast<std::uint16_t>(*r),
+                                        static_cast<std::uint16_t>(*v)))
         return fail("register " + std::to_string(*r) + " cannot hold " + std::string(t[2]) +
                     " (the logger refuses it)");
       cur.regs[*r] = static_cast<std::uint16_t>(*v);
@@ -254,7 +269,8 @@ bool ParseState(std::string_view text, std::vector<HarrowmeterSnapshot>& loggers
       if (!a || *a + (t.size() - 2) > cur.capacity) return fail("memory words past the capacity");
       for (std::size_t k = 2; k < t.size(); ++k) {
         const auto w = t[k].size() <= 4 ? Unsigned(t[k], 0xFFFF, true) : std::nullopt;
-        if (!w) return fail("memory word \"" + std::string(t[k]) + "\" is not 1 to 4 hexadecimal digits");
+        if (!w)
+          return fail("memory word \"" + std::string(t[k]) + "\" is not 1 to 4 hexadecimal digits");
         cur.memory[*a + k - 2] = static_cast<std::uint16_t>(*w);
       }
     } else {
@@ -273,8 +289,8 @@ bool ParseState(std::string_view text, std::vector<HarrowmeterSnapshot>& loggers
   return true;
 }
 
-bool SaveStateFile(const std::filesystem::path& path, const std::vector<HarrowmeterSnapshot>& loggers,
-                   std::string& error) {
+bool SaveStateFile(const std::filesystem::path& path,
+                   const std::vector<HarrowmeterSnapshot>& loggers, std::string& error) {
   const std::filesystem::path tmp = path.string() + ".tmp";
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);

@@ -18,10 +18,11 @@ inline constexpr std::uint64_t kMaxStateWords = 4ull * HarrowmeterModel::kMaxCap
 std::string FormatState(const std::vector<HarrowmeterSnapshot>& loggers);
 // On bad content: false, and `error` names the line ("line 12: ..."). A register holds only
 // what the line would let a program write to it, so the programme runs as the line set it.
-bool ParseState(std::string_view text, std::vector<HarrowmeterSnapshot>& loggers, std::string& error);
+bool ParseState(std::string_view text, std::vector<HarrowmeterSnapshot>& loggers,
+                std::string& error);
 
-bool SaveStateFile(const std::filesystem::path& path, const std::vector<HarrowmeterSnapshot>& loggers,
-                   std::string& error);
+bool SaveStateFile(const std::filesystem::path& path,
+                   const std::vector<HarrowmeterSnapshot>& loggers, std::string& error);
 // `error` starts with the file's name.
 bool LoadStateFile(const std::filesystem::path& path, std::vector<HarrowmeterSnapshot>& loggers,
                    std::string& error);

@@ -1,9 +1,9 @@
 // harrowsim: a simulated Harrowmeter network on a pseudo-terminal.
 #include <poll.h>
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,12 +43,13 @@ struct Options {
 };
 
 void Usage(FILE* to) {
-  std::fprintf(to,
-               "usage: harrowsim [--link PATH] [--address A[,A...]] [--baud B] [--echo] [--line-timing]\n"
-               "                 [--state FILE] [--speed X]\n"
-               "       harrowsim --help | --version\n"
-               "Simulated Harrowmeters on a pseudo-terminal; its path is printed first. Commands are read\n"
-               "from standard input (type help).\n");
+  std::fprintf(
+      to,
+      "usage: harrowsim [--link PATH] [--address A[,A...]] [--baud B] [--echo] [--line-timing]\n"
+      "                 [--state FILE] [--speed X]\n"
+      "       harrowsim --help | --version\n"
+      "Simulated Harrowmeters on a pseudo-terminal; its path is printed first. Commands are read\n"
+      "from standard input (type help).\n");
 }
 
 bool ParseAddresses(const std::string& text, std::vector<std::uint8_t>& out) {
@@ -56,11 +57,13 @@ bool ParseAddresses(const std::string& text, std::vector<std::uint8_t>& out) {
   std::size_t pos = 0;
   while (pos <= text.size()) {
     const std::size_t comma = text.find(',', pos);
-    const std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    const std::string item =
+        text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
     char* end = nullptr;
     errno = 0;
     const long a = std::strtol(item.c_str(), &end, 10);
-    if (item.empty() || *end != '\0' || errno != 0 || a < 1 || a > 247 || !seen.insert(a).second) return false;
+    if (item.empty() || *end != '\0' || errno != 0 || a < 1 || a > 247 || !seen.insert(a).second)
+      return false;
     out.push_back(static_cast<std::uint8_t>(a));
     if (comma == std::string::npos) break;
     pos = comma + 1;
@@ -89,12 +92,17 @@ int ParseOptions(int argc, char** argv, Options& o) {
     } else if (a == "--line-timing") {
       o.lineTiming = true;
     } else if (a == "--link") {
-      if (!value(o.link) || o.link.empty()) return std::fprintf(stderr, "harrowsim: --link needs a path\n"), 2;
+      if (!value(o.link) || o.link.empty())
+        return std::fprintf(stderr, "harrowsim: --link needs a path\n"), 2;
     } else if (a == "--state") {
-      if (!value(o.state) || o.state.empty()) return std::fprintf(stderr, "harrowsim: --state needs a file\n"), 2;
+      if (!value(o.state) || o.state.empty())
+        return std::fprintf(stderr, "harrowsim: --state needs a file\n"), 2;
     } else if (a == "--address") {
       if (!value(v) || !ParseAddresses(v, o.addresses))
-        return std::fprintf(stderr, "harrowsim: --address takes distinct addresses 1 to 247, comma-separated\n"), 2;
+        return std::fprintf(
+                   stderr,
+                   "harrowsim: --address takes distinct addresses 1 to 247, comma-separated\n"),
+               2;
     } else if (a == "--baud") {
       const bool ok = value(v);
       char* end = nullptr;
@@ -107,7 +115,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
       char* end = nullptr;
       const double x = ok ? std::strtod(v.c_str(), &end) : 0;
       if (!ok || *end != '\0' || !std::isfinite(x) || x <= 0 || x > 1e6)
-        return std::fprintf(stderr, "harrowsim: --speed takes a number above 0 (up to 1000000)\n"), 2;
+        return std::fprintf(stderr, "harrowsim: --speed takes a number above 0 (up to 1000000)\n"),
+               2;
       o.speed = x;
     } else {
       std::fprintf(stderr, "harrowsim: unknown option %s\n", a.c_str());
@@ -159,7 +168,8 @@ bool MakeLink(const std::string& link, const std::string& target) {
 // Only a link that still names our own line: one that was replaced meanwhile is somebody else's.
 void RemoveLink(const std::string& link, const std::string& target) {
   std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(link, ec)) && fs::read_symlink(link, ec) == target) fs::remove(link, ec);
+  if (fs::is_symlink(fs::symlink_status(link, ec)) && fs::read_symlink(link, ec) == target)
+    fs::remove(link, ec);
 }
 
 }  // namespace
@@ -198,10 +208,12 @@ int main(int argc, char** argv) {
     }
   } else {
     std::uint32_t serial = 120345;
-    for (auto a : opt.addresses) models.push_back(std::make_shared<HarrowmeterModel>(a, clock.Now(), serial++));
+    for (auto a : opt.addresses)
+      models.push_back(std::make_shared<HarrowmeterModel>(a, clock.Now(), serial++));
   }
 
-  std::uint32_t baud = opt.baud.value_or(hm::BaudOfCode(models.front()->Register(hm::reg::kNetworkBaud)).value_or(9600));
+  std::uint32_t baud = opt.baud.value_or(
+      hm::BaudOfCode(models.front()->Register(hm::reg::kNetworkBaud)).value_or(9600));
   const auto baudCode = *hm::CodeOfBaud(baud);
   for (auto& m : models) {
     m->SetRegisterRaw(hm::reg::kNetworkBaud, baudCode);
@@ -227,11 +239,12 @@ int main(int argc, char** argv) {
 
   std::printf("%s\n", slave.Path().c_str());
   std::fflush(stdout);
-  std::fprintf(stderr, "harrowsim: %zu Harrowmeter%s at address%s", models.size(), models.size() == 1 ? "" : "s",
-               models.size() == 1 ? "" : "es");
+  std::fprintf(stderr, "harrowsim: %zu Harrowmeter%s at address%s", models.size(),
+               models.size() == 1 ? "" : "s", models.size() == 1 ? "" : "es");
   for (std::size_t i = 0; i < models.size(); ++i)
     std::fprintf(stderr, "%s%u", i ? "," : " ", static_cast<unsigned>(models[i]->Address()));
-  std::fprintf(stderr, ", %u baud, speed %g%s; type help for commands\n", static_cast<unsigned>(baud), opt.speed,
+  std::fprintf(stderr, ", %u baud, speed %g%s; type help for commands\n",
+               static_cast<unsigned>(baud), opt.speed,
                opt.link.empty() ? "" : (", link " + opt.link).c_str());
 
   auto save = [&](std::string& err) {
@@ -243,7 +256,8 @@ int main(int argc, char** argv) {
     for (auto& m : models) snaps.push_back(m->Snapshot(clock.Now()));
     return qg::sim::SaveStateFile(opt.state, snaps, err);
   };
-  qg::sim::SimControl control(models, &slave, opt.state.empty() ? std::function<bool(std::string&)>{} : save);
+  qg::sim::SimControl control(models, &slave,
+                              opt.state.empty() ? std::function<bool(std::string&)>{} : save);
 
   slave.Start();
   bool stdinOpen = true;
@@ -257,7 +271,8 @@ int main(int argc, char** argv) {
     if (fds[0].revents & POLLIN) {
       signalfd_siginfo info{};
       [[maybe_unused]] auto n = ::read(sigFd, &info, sizeof info);
-      std::fprintf(stderr, "harrowsim: %s, ending\n", info.ssi_signo == SIGINT ? "interrupted" : "terminated");
+      std::fprintf(stderr, "harrowsim: %s, ending\n",
+                   info.ssi_signo == SIGINT ? "interrupted" : "terminated");
       break;
     }
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {

@@ -19,15 +19,24 @@ using SteadyClock = std::chrono::steady_clock;
 
 std::uint32_t BaudOfSpeed(speed_t s) {
   switch (s) {
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 0;
+    case B1200:
+      return 1200;
+    case B2400:
+      return 2400;
+    case B4800:
+      return 4800;
+    case B9600:
+      return 9600;
+    case B19200:
+      return 19200;
+    case B38400:
+      return 38400;
+    case B57600:
+      return 57600;
+    case B115200:
+      return 115200;
+    default:
+      return 0;
   }
 }
 
@@ -212,9 +221,9 @@ void RtuSlave::Run() {
   while (!stop_) {
     int waitMs = 5;
     if (!frame.empty()) {
-      const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             SteadyClock::now() - lastByte)
-                             .count();
+      const auto since =
+          std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - lastByte)
+              .count();
       const long left = static_cast<long>(SilenceMs()) - since;
       if (left <= 0) {
         Handle(frame);
@@ -296,7 +305,8 @@ void RtuSlave::Handle(const std::vector<std::uint8_t>& frame) {
       exception(ex);
     } else {
       reply.push_back(6);
-      PutBe16(reply, faults.echoRegister >= 0 ? static_cast<std::uint32_t>(faults.echoRegister) : reg);
+      PutBe16(reply,
+              faults.echoRegister >= 0 ? static_cast<std::uint32_t>(faults.echoRegister) : reg);
       PutBe16(reply, faults.wrongEcho >= 0 ? static_cast<std::uint32_t>(faults.wrongEcho) : echoed);
     }
   } else if (function == 0x72 && frame.size() == 12) {

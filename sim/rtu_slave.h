@@ -70,18 +70,18 @@ class RegisterBank : public SlaveDevice {
 
 // Faults, each switchable while the engine runs.
 struct FaultModes {
-  bool echo = false;            // the request comes back ahead of the reply (two-wire RS-485)
-  bool silent = false;          // no reply at all
-  bool corruptCrc = false;      // the reply's CRC is wrong
-  int foreignAddress = -1;      // >= 0: the reply names this address
-  int exception = -1;           // >= 0: answer every request with this exception code
-  int wrongEcho = -1;           // >= 0: a function 6 reply echoes this value
-  int echoRegister = -1;        // >= 0: a function 6 reply names this register
-  int byteCountDelta = 0;       // added to a function 3 reply's byte count field
-  int wordCountDelta = 0;       // added to a function 0x72 reply's word count field
-  int replyFunction = -1;       // >= 0: the reply's function byte
-  std::uint32_t delayMs = 0;    // wait before answering
-  bool lineTiming = false;      // pace bytes at the baud rate (10 bits a byte)
+  bool echo = false;          // the request comes back ahead of the reply (two-wire RS-485)
+  bool silent = false;        // no reply at all
+  bool corruptCrc = false;    // the reply's CRC is wrong
+  int foreignAddress = -1;    // >= 0: the reply names this address
+  int exception = -1;         // >= 0: answer every request with this exception code
+  int wrongEcho = -1;         // >= 0: a function 6 reply echoes this value
+  int echoRegister = -1;      // >= 0: a function 6 reply names this register
+  int byteCountDelta = 0;     // added to a function 3 reply's byte count field
+  int wordCountDelta = 0;     // added to a function 0x72 reply's word count field
+  int replyFunction = -1;     // >= 0: the reply's function byte
+  std::uint32_t delayMs = 0;  // wait before answering
+  bool lineTiming = false;    // pace bytes at the baud rate (10 bits a byte)
 };
 
 // The engine: listens on one line and answers for the devices at their addresses.
@@ -124,7 +124,7 @@ class RtuSlave : public LineControl {
   bool LineSpeedMatches() const;
 
   std::unique_ptr<platform::SerialPort> device_;  // when serving an existing device
-  int masterFd_ = -1;  // pty master, or the device
+  int masterFd_ = -1;                             // pty master, or the device
   int keepSlaveFd_ = -1;  // the pty's slave kept open so the line survives the master's closes
   std::string path_;
   std::atomic<std::uint32_t> baud_{9600};

@@ -40,8 +40,8 @@ Span LeftAxisSpan(Span running) {
 }
 
 std::string FootText(const devices::CDevice& data, const FileTexts& texts) {
-  return texts.firstAcquisition + ": " + history::SafeDateTimeText(data.FirstAcquisition) +
-         "   " + texts.lastAcquisition + ": " + history::SafeDateTimeText(data.LastAcquisition);
+  return texts.firstAcquisition + ": " + history::SafeDateTimeText(data.FirstAcquisition) + "   " +
+         texts.lastAcquisition + ": " + history::SafeDateTimeText(data.LastAcquisition);
 }
 
 double WholeSecond(double dt) {
@@ -66,8 +66,8 @@ std::string CursorDateText(double x, platform::DateTime baseInterval, const File
     return texts.date + ": " + history::SafeDateTimeText(x);
   const auto f = history::SafeDecode(x);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%02d %02d:%02d:%02d.%d", f.day, f.month, f.year,
-                f.hour, f.minute, f.second, f.millisecond / 100);
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%02d %02d:%02d:%02d.%d", f.day, f.month, f.year, f.hour,
+                f.minute, f.second, f.millisecond / 100);
   return texts.date + ": " + buf;
 }
 

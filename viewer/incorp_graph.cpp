@@ -74,13 +74,19 @@ IncorpCheck CheckIncorp(std::int16_t kind, int graphs, bool activeIsFile, const 
 int IncorpMessageIndex(std::int16_t kind, IncorpCheck check) {
   const int base = kind == kOverlay ? 14 : 21;
   switch (check) {
-    case IncorpCheck::Ok: return -1;
-    case IncorpCheck::TooFew: return base;
-    case IncorpCheck::TooMany: return base + 1;
-    case IncorpCheck::NotFileGraph: return base + 2;
-    case IncorpCheck::TooManyLines: return base + 3;
+    case IncorpCheck::Ok:
+      return -1;
+    case IncorpCheck::TooFew:
+      return base;
+    case IncorpCheck::TooMany:
+      return base + 1;
+    case IncorpCheck::NotFileGraph:
+      return base + 2;
+    case IncorpCheck::TooManyLines:
+      return base + 3;
     case IncorpCheck::Intervals:
-    case IncorpCheck::Overlap: return base + 4;
+    case IncorpCheck::Overlap:
+      return base + 4;
   }
   return -1;
 }
@@ -144,8 +150,7 @@ devices::CDevice BuildIncorp(const INCORP_GRAPH& request) {
     }
     // Join: the first source's lines, then the second's, each padded with the other's times.
     std::vector<double> t(n, 0.0);
-    const auto& otherTimes = src.fromFirst ? request.second.data->Times[ref2]
-                                           : d1->Times[ref1];
+    const auto& otherTimes = src.fromFirst ? request.second.data->Times[ref2] : d1->Times[ref1];
     const std::size_t otherCount =
         src.fromFirst ? SampleCount(*request.second.data, ref2) : SampleCount(*d1, ref1);
     const std::size_t take = std::min(own, n);
@@ -157,7 +162,8 @@ devices::CDevice BuildIncorp(const INCORP_GRAPH& request) {
       const std::size_t pad = n - take;
       for (std::size_t i = 0; i < pad && i < otherCount; ++i) t[i] = otherTimes[i];
       std::copy_n(values.begin(), take, v.begin() + static_cast<std::ptrdiff_t>(pad));
-      std::copy_n(src.data->Times[src.k].begin(), take, t.begin() + static_cast<std::ptrdiff_t>(pad));
+      std::copy_n(src.data->Times[src.k].begin(), take,
+                  t.begin() + static_cast<std::ptrdiff_t>(pad));
     }
     out.Times[r] = devices::TimeColumn(std::move(t));
   }

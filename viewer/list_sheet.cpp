@@ -55,8 +55,7 @@ Listing ListingOf(const devices::CDevice& data, const std::optional<AxisView>& a
   const int ref = ReferenceChannel(data);
   const std::size_t n = std::min(TimeCount(data, ref), static_cast<std::size_t>(data.Counts[ref]));
   Listing all{0, n, std::nullopt};
-  if (!axis || axis->minimum == axis->dataMinimum || axis->maximum == axis->dataMaximum)
-    return all;
+  if (!axis || axis->minimum == axis->dataMinimum || axis->maximum == axis->dataMaximum) return all;
   const std::size_t a = FindSecond(data, axis->visibleActive, WholeSecond(axis->minimum));
   const std::size_t b = FindSecond(data, axis->visibleActive, WholeSecond(axis->maximum));
   const long long span = static_cast<long long>(b) - static_cast<long long>(a) + 1;
@@ -155,8 +154,7 @@ std::string InfoText(const devices::CDevice& data, const std::string& caption,
     const std::string name = data.Counts[k] > 0 && typeName ? typeName(type) : " ";
     std::snprintf(buf, sizeof buf, "%2d   ", k + 1);
     std::string row = buf;
-    row += PadRight(name, 16) + " " + PadRight(data.Tags[k], 8) + " " +
-           PadRight(data.Units[k], 8);
+    row += PadRight(name, 16) + " " + PadRight(data.Tags[k], 8) + " " + PadRight(data.Units[k], 8);
     std::snprintf(buf, sizeof buf, "   %3d    %7.*f    %7.*f", data.Multiplier[k], dp, low / scale,
                   dp, high / scale);
     row += buf;

@@ -23,9 +23,9 @@ int ReferenceChannel(const devices::CDevice& data);
 
 // The graph's bottom axis as the list sees it.
 struct AxisView {
-  double minimum = 0.0, maximum = 0.0;        // the axis
+  double minimum = 0.0, maximum = 0.0;          // the axis
   double dataMinimum = 0.0, dataMaximum = 0.0;  // smallest and largest X of the lines
-  std::array<bool, 16> visibleActive{};       // lines shown and checked
+  std::array<bool, 16> visibleActive{};         // lines shown and checked
 };
 
 struct Listing {

@@ -63,8 +63,7 @@ struct ListTexts {
   std::string baseInterval = "Intervalo Base entre Aquisições";
   std::string serialNumber = "Número de Série";
   std::string firmwareVersion = "Versão de Firmware";
-  std::string tableHeader =
-      "Pena Tipo de Entrada  TAG      Unid.Eng Multipl. Lim.Inf. Lim.Sup.";
+  std::string tableHeader = "Pena Tipo de Entrada  TAG      Unid.Eng Multipl. Lim.Inf. Lim.Sup.";
   void Apply(const shell::LanguageFile& file);
 };
 

@@ -19,11 +19,10 @@ constexpr int kMaxTicks = 400;
 constexpr int kDragThreshold = 3;  // pixels a drag must cover before it zooms or undoes
 
 // Steps between date-time labels, in seconds.
-constexpr double kTimeSteps[] = {1,      2,      5,       10,      15,       30,       60,
-                                 120,    300,    600,     900,     1800,     3600,     7200,
-                                 10800,  21600,  43200,   86400,   172800,   604800,   1209600,
-                                 2592000, 7776000, 15552000, 31536000, 63072000, 157680000,
-                                 315360000};
+constexpr double kTimeSteps[] = {
+    1,       2,       5,       10,       15,       30,       60,        120,      300,    600,
+    900,     1800,    3600,    7200,     10800,    21600,    43200,     86400,    172800, 604800,
+    1209600, 2592000, 7776000, 15552000, 31536000, 63072000, 157680000, 315360000};
 
 double NiceValueStep(double raw) {
   if (!(raw > 0.0) || !std::isfinite(raw)) return 1.0;
@@ -418,10 +417,9 @@ Chart::Layout Chart::layout(const QRectF& target, QPaintDevice* device) const {
   const double s = L.scale;
   L.tick = 4.0 * s;
 
-  QRectF inner = target.adjusted(target.width() * margins_.x() / 100.0,
-                                 target.height() * margins_.y() / 100.0,
-                                 -target.width() * margins_.width() / 100.0,
-                                 -target.height() * margins_.height() / 100.0);
+  QRectF inner = target.adjusted(
+      target.width() * margins_.x() / 100.0, target.height() * margins_.y() / 100.0,
+      -target.width() * margins_.width() / 100.0, -target.height() * margins_.height() / 100.0);
   double top = inner.top(), bottom = inner.bottom();
   if (!title_.isEmpty()) {
     const QFontMetricsF fm(L.titleFont);
@@ -451,22 +449,26 @@ Chart::Layout Chart::layout(const QRectF& target, QPaintDevice* device) const {
     L.yDecimals = DecimalsFor(step);
   }
   double leftW = 0.0;
-  for (double v : L.yTicks) leftW = std::max(leftW, fm.horizontalAdvance(ValueText(v, L.yDecimals)));
+  for (double v : L.yTicks)
+    leftW = std::max(leftW, fm.horizontalAdvance(ValueText(v, L.yDecimals)));
   const auto xText = [&](double v) {
-    return bottom_.kind() == ChartAxis::Kind::DateTime ? ChartAxis::formatDateTime(v, bottom_.labelFormat())
-                                                       : ValueText(v, L.xDecimals);
+    return bottom_.kind() == ChartAxis::Kind::DateTime
+               ? ChartAxis::formatDateTime(v, bottom_.labelFormat())
+               : ValueText(v, L.xDecimals);
   };
   // A sample label sizes the bottom labels; with values its decimals are not known yet, so the
   // widest end of the range stands in.
-  const double sampleW = std::max(fm.horizontalAdvance(xText(L.xs.lo)), fm.horizontalAdvance(xText(L.xs.hi)));
+  const double sampleW =
+      std::max(fm.horizontalAdvance(xText(L.xs.lo)), fm.horizontalAdvance(xText(L.xs.hi)));
   const double plotLeft = inner.left() + leftW + L.tick + 4.0 * s;
   const double plotRight = inner.right() - sampleW / 2.0;
   L.plot = QRectF(plotLeft, plotTop, std::max(plotRight - plotLeft, 1.0), plotH);
   {
     const double maxLabels = std::max(L.plot.width() / (sampleW + 12.0 * s), 1.0);
     const double raw = (L.xs.hi - L.xs.lo) / maxLabels;
-    double step = bottom_.kind() == ChartAxis::Kind::DateTime ? NiceTimeStep(std::max(raw, bottom_.increment()))
-                                                              : NiceValueStep(std::max(raw, bottom_.increment()));
+    double step = bottom_.kind() == ChartAxis::Kind::DateTime
+                      ? NiceTimeStep(std::max(raw, bottom_.increment()))
+                      : NiceValueStep(std::max(raw, bottom_.increment()));
     L.xTicks = Ticks(L.xs.lo, L.xs.hi, step);
     L.xDecimals = DecimalsFor(step);
   }
@@ -513,16 +515,22 @@ void Chart::paintChart(QPainter& painter, const QRectF& target) const {
   }
 
   painter.fillRect(plot, wall_);
-  const auto mapX = [&](double x) { return plot.left() + (x - L.xs.lo) / (L.xs.hi - L.xs.lo) * plot.width(); };
-  const auto mapY = [&](double y) { return plot.top() + (L.ys.hi - y) / (L.ys.hi - L.ys.lo) * plot.height(); };
+  const auto mapX = [&](double x) {
+    return plot.left() + (x - L.xs.lo) / (L.xs.hi - L.xs.lo) * plot.width();
+  };
+  const auto mapY = [&](double y) {
+    return plot.top() + (L.ys.hi - y) / (L.ys.hi - L.ys.lo) * plot.height();
+  };
   {
     QPen grid(QColor(160, 160, 160), s < 1.5 ? 0.0 : s, Qt::DotLine);
     painter.setPen(grid);
     if (bottom_.gridVisible()) {
-      for (double v : L.xTicks) painter.drawLine(QPointF(mapX(v), plot.top()), QPointF(mapX(v), plot.bottom()));
+      for (double v : L.xTicks)
+        painter.drawLine(QPointF(mapX(v), plot.top()), QPointF(mapX(v), plot.bottom()));
     }
     if (left_.gridVisible()) {
-      for (double v : L.yTicks) painter.drawLine(QPointF(plot.left(), mapY(v)), QPointF(plot.right(), mapY(v)));
+      for (double v : L.yTicks)
+        painter.drawLine(QPointF(plot.left(), mapY(v)), QPointF(plot.right(), mapY(v)));
     }
   }
 
@@ -543,16 +551,18 @@ void Chart::paintChart(QPainter& painter, const QRectF& target) const {
     const double w = fm.horizontalAdvance(text);
     if (px - w / 2.0 < lastRight + 4.0 * s) continue;  // never overlap a label
     lastRight = px + w / 2.0;
-    painter.drawText(QRectF(px - w / 2.0 - 2.0 * s, plot.bottom() + L.tick + 1.0 * s, w + 4.0 * s, fm.height()),
-                     Qt::AlignHCenter | Qt::AlignTop, text);
+    painter.drawText(
+        QRectF(px - w / 2.0 - 2.0 * s, plot.bottom() + L.tick + 1.0 * s, w + 4.0 * s, fm.height()),
+        Qt::AlignHCenter | Qt::AlignTop, text);
   }
   for (double v : L.yTicks) {
     const double py = mapY(v);
     painter.drawLine(QPointF(plot.left() - L.tick, py), QPointF(plot.left(), py));
     const QString text = ValueText(v, L.yDecimals);
     const double right = plot.left() - L.tick - 2.0 * s;
-    painter.drawText(QRectF(target.left(), py - fm.height() / 2.0, right - target.left(), fm.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, text);
+    painter.drawText(
+        QRectF(target.left(), py - fm.height() / 2.0, right - target.left(), fm.height()),
+        Qt::AlignRight | Qt::AlignVCenter, text);
   }
   painter.restore();
 }
@@ -564,12 +574,14 @@ void Chart::paintSeries(QPainter& painter, const QRectF& plot, double s) const {
 
   std::vector<const LineSeries*> byPainter;
   QPaintDevice* device = painter.device();
-  QImage* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+  QImage* image =
+      device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
   bool raster = directRaster_ && image && RasterFormat(image->format()) && image->isDetached() &&
                 dt.type() <= QTransform::TxScale && !painter.hasClipping() && s < 1.5;
   QRect px;
   if (raster) {
-    px = QRect(QPoint(static_cast<int>(std::lround(devPlot.left())), static_cast<int>(std::lround(devPlot.top()))),
+    px = QRect(QPoint(static_cast<int>(std::lround(devPlot.left())),
+                      static_cast<int>(std::lround(devPlot.top()))),
                QPoint(static_cast<int>(std::lround(devPlot.right())) - 1,
                       static_cast<int>(std::lround(devPlot.bottom())) - 1));
     raster = px.isValid() && image->rect().contains(px);
@@ -605,7 +617,9 @@ void Chart::paintSeries(QPainter& painter, const QRectF& plot, double s) const {
   const int columns = std::clamp(static_cast<int>(std::lround(devPlot.width())), 1, 32768);
   const double dx = (xs.hi - xs.lo) / columns;
   const double colW = plot.width() / columns;
-  const auto mapY = [&](double y) { return plot.top() + (ys.hi - y) / (ys.hi - ys.lo) * plot.height(); };
+  const auto mapY = [&](double y) {
+    return plot.top() + (ys.hi - y) / (ys.hi - ys.lo) * plot.height();
+  };
   const QRectF box = plot.adjusted(-2.0 * s, -2.0 * s, 2.0 * s, 2.0 * s);
   painter.save();
   painter.setClipRect(plot, Qt::IntersectClip);

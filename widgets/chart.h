@@ -218,9 +218,10 @@ class Chart : public QWidget {
 
   // Margins between the chart's edge and its contents, in per cent of its width (left, right)
   // and height (top, bottom).
-  void setMargins(double leftPercent, double topPercent, double rightPercent,
-                  double bottomPercent);
-  QRectF marginsPercent() const { return margins_; }  // x = left, y = top, width = right, height = bottom
+  void setMargins(double leftPercent, double topPercent, double rightPercent, double bottomPercent);
+  QRectF marginsPercent() const {
+    return margins_;
+  }  // x = left, y = top, width = right, height = bottom
 
   // Zoom and pan by mouse.
   bool zoomEnabled() const { return zoomEnabled_; }

@@ -87,7 +87,8 @@ void SeriesData::Compact() {
     Level& level = levels_[k];
     const std::size_t first = head_ >> (kShift * (k + 1));
     const std::size_t dead = std::min(first - level.origin, level.blocks.size());
-    level.blocks.erase(level.blocks.begin(), level.blocks.begin() + static_cast<std::ptrdiff_t>(dead));
+    level.blocks.erase(level.blocks.begin(),
+                       level.blocks.begin() + static_cast<std::ptrdiff_t>(dead));
     level.origin = first;
   }
 }
@@ -216,7 +217,8 @@ void SeriesData::DecimateSorted(double x0, double invDx, int columns,
       const double next = c + 1.0;
       const auto inNext = [&](std::size_t k) { return u(k) >= next; };
       const double ahead = std::min((next - u(i)) * density, static_cast<double>(iEnd - i));
-      const std::size_t guess = std::clamp<std::size_t>(i + 1 + static_cast<std::size_t>(ahead), i + 1, iEnd);
+      const std::size_t guess =
+          std::clamp<std::size_t>(i + 1 + static_cast<std::size_t>(ahead), i + 1, iEnd);
       std::size_t lo, hi;  // the first point of the next column lies in [lo, hi]
       if (guess < iEnd && !inNext(guess)) {
         lo = guess + 1;
@@ -243,7 +245,8 @@ void SeriesData::DecimateSorted(double x0, double invDx, int columns,
         }
       }
       j = static_cast<std::size_t>(
-          std::partition_point(xs + lo, xs + hi, [&](double x) { return (x - x0) * invDx < next; }) -
+          std::partition_point(xs + lo, xs + hi,
+                               [&](double x) { return (x - x0) * invDx < next; }) -
           xs);
     }
     const ValueRange r = YRangeOf(i, j);

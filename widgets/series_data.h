@@ -68,7 +68,7 @@ class SeriesData {
 
  private:
   struct Level {
-    std::size_t origin = 0;  // absolute block number of blocks[0]
+    std::size_t origin = 0;          // absolute block number of blocks[0]
     std::vector<ValueRange> blocks;  // lo and hi side by side: one cache line serves both
   };
   static constexpr unsigned kShift = 3;

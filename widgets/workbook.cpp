@@ -55,7 +55,8 @@ QString SheetModel::text(int row, int column) const {
   if (column < 1 || row < 1) return {};
   if (static_cast<std::size_t>(column) <= columns_.size()) {
     const auto& col = columns_[static_cast<std::size_t>(column) - 1];
-    if (static_cast<std::size_t>(row) <= col.size() && !col[static_cast<std::size_t>(row) - 1].isEmpty())
+    if (static_cast<std::size_t>(row) <= col.size() &&
+        !col[static_cast<std::size_t>(row) - 1].isEmpty())
       return col[static_cast<std::size_t>(row) - 1];
   }
   if (source_ && row <= sourceRows_ && column <= sourceColumns_) return source_(row, column);
@@ -146,7 +147,8 @@ QString SheetModel::heading(int column) const {
 void SheetModel::setHeading(int column, const QString& heading) {
   if (column < 1 || column > kMaxColumn) return;
   grow(1, column);
-  if (static_cast<std::size_t>(column) > headings_.size()) headings_.resize(static_cast<std::size_t>(column));
+  if (static_cast<std::size_t>(column) > headings_.size())
+    headings_.resize(static_cast<std::size_t>(column));
   headings_[static_cast<std::size_t>(column) - 1] = heading;
   if (bulk_ == 0) emit headerDataChanged(Qt::Horizontal, column - 1, column - 1);
 }
@@ -163,7 +165,9 @@ void SheetModel::endBulk() {
   if (bulk_ > 0 && --bulk_ == 0) endResetModel();
 }
 
-int SheetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownRows_; }
+int SheetModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : shownRows_;
+}
 
 int SheetModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : shownColumns_;
@@ -174,7 +178,8 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) return text(index.row() + 1, index.column() + 1);
   if (role == Qt::TextAlignmentRole) {
     const QString t = text(index.row() + 1, index.column() + 1);
-    return QVariant::fromValue(Qt::AlignVCenter | (LooksNumeric(t) ? Qt::AlignRight : Qt::AlignLeft));
+    return QVariant::fromValue(Qt::AlignVCenter |
+                               (LooksNumeric(t) ? Qt::AlignRight : Qt::AlignLeft));
   }
   return {};
 }
@@ -192,7 +197,8 @@ Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const {
 // ---------------------------------------------------------------------------------------------
 // Sheet
 
-Sheet::Sheet(QWidget* parent) : QWidget(parent), model_(new SheetModel(this)), view_(new QTableView(this)) {
+Sheet::Sheet(QWidget* parent)
+    : QWidget(parent), model_(new SheetModel(this)), view_(new QTableView(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
@@ -224,7 +230,9 @@ void Sheet::applyWidths() {
 Sheet::~Sheet() = default;
 
 QString Sheet::cellText(int row, int column) const { return model_->text(row, column); }
-bool Sheet::setCellText(int row, int column, const QString& text) { return model_->setText(row, column, text); }
+bool Sheet::setCellText(int row, int column, const QString& text) {
+  return model_->setText(row, column, text);
+}
 void Sheet::setCellSource(SheetModel::CellSource source, int rows, int columns) {
   model_->setCellSource(std::move(source), rows, columns);
 }
@@ -232,7 +240,9 @@ void Sheet::clear() { model_->clear(); }
 int Sheet::lastRow() const { return model_->lastRow(); }
 int Sheet::lastColumn() const { return model_->lastColumn(); }
 QString Sheet::columnHeading(int column) const { return model_->heading(column); }
-void Sheet::setColumnHeading(int column, const QString& heading) { model_->setHeading(column, heading); }
+void Sheet::setColumnHeading(int column, const QString& heading) {
+  model_->setHeading(column, heading);
+}
 
 int Sheet::unitsToPixels(int units) const {
   const double digit = QFontMetricsF(view_->font()).horizontalAdvance(QLatin1Char('0'));
@@ -260,7 +270,9 @@ void Sheet::setColumnWidth(int column, int units) {
   }
 }
 
-bool Sheet::isColumnHidden(int column) const { return column >= 1 && view_->isColumnHidden(column - 1); }
+bool Sheet::isColumnHidden(int column) const {
+  return column >= 1 && view_->isColumnHidden(column - 1);
+}
 
 void Sheet::setColumnHidden(int column, bool hidden) {
   if (column < 1 || column > kMaxColumn) return;
@@ -367,7 +379,8 @@ std::vector<Sheet::PrintPage> Sheet::printLayout(const QRectF& page, QPaintDevic
     groups.back().push_back(c);
     used += w;
   }
-  const int rowsPerPage = std::max(1, static_cast<int>((page.height() - m.rowHeight) / m.rowHeight));
+  const int rowsPerPage =
+      std::max(1, static_cast<int>((page.height() - m.rowHeight) / m.rowHeight));
   for (const auto& group : groups) {
     for (int r = area->first.row; r <= area->last.row; r += rowsPerPage) {
       pages.push_back({r, std::min(area->last.row, r + rowsPerPage - 1), group});
@@ -406,12 +419,14 @@ int Sheet::print(QPagedPaintDevice& device) const {
     const auto cell = [&](std::size_t i, double top, const QString& text, bool header) {
       const QRectF r(lefts[i] + m.padding, top, widths[i] - 2 * m.padding, m.rowHeight);
       const QString shown = fm.elidedText(text, Qt::ElideRight, r.width());
-      const Qt::Alignment align = header ? Qt::AlignHCenter : (LooksNumeric(text) ? Qt::AlignRight : Qt::AlignLeft);
+      const Qt::Alignment align =
+          header ? Qt::AlignHCenter : (LooksNumeric(text) ? Qt::AlignRight : Qt::AlignLeft);
       painter.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     };
     painter.setPen(Qt::black);
     painter.setFont(bold);
-    for (std::size_t i = 0; i < pg.columns.size(); ++i) cell(i, 0.0, columnHeading(pg.columns[i]), true);
+    for (std::size_t i = 0; i < pg.columns.size(); ++i)
+      cell(i, 0.0, columnHeading(pg.columns[i]), true);
     painter.setFont(m.font);
     for (int r = pg.firstRow; r <= pg.lastRow; ++r) {
       const double top = m.rowHeight * (r - pg.firstRow + 1);
@@ -421,8 +436,10 @@ int Sheet::print(QPagedPaintDevice& device) const {
       }
     }
     painter.setPen(grid);
-    for (int r = 0; r <= rows + 1; ++r) painter.drawLine(QPointF(0, r * m.rowHeight), QPointF(right, r * m.rowHeight));
-    for (std::size_t i = 0; i < lefts.size(); ++i) painter.drawLine(QPointF(lefts[i], 0), QPointF(lefts[i], bottom));
+    for (int r = 0; r <= rows + 1; ++r)
+      painter.drawLine(QPointF(0, r * m.rowHeight), QPointF(right, r * m.rowHeight));
+    for (std::size_t i = 0; i < lefts.size(); ++i)
+      painter.drawLine(QPointF(lefts[i], 0), QPointF(lefts[i], bottom));
     painter.drawLine(QPointF(right, 0), QPointF(right, bottom));
   }
   painter.end();
@@ -472,7 +489,8 @@ QString Sheet::selectionAsHtml() const {
   QString out = QStringLiteral("<html><body><table border=\"1\" cellspacing=\"0\">\n");
   for (const auto& row : selectionCells()) {
     out += QLatin1String("<tr>");
-    for (const QString& t : row) out += QLatin1String("<td>") + t.toHtmlEscaped() + QLatin1String("</td>");
+    for (const QString& t : row)
+      out += QLatin1String("<td>") + t.toHtmlEscaped() + QLatin1String("</td>");
     out += QLatin1String("</tr>\n");
   }
   out += QLatin1String("</table></body></html>\n");
@@ -487,7 +505,8 @@ std::unique_ptr<QMimeData> Sheet::selectionMimeData() const {
 }
 
 void Sheet::copySelection() const {
-  if (QClipboard* clipboard = QApplication::clipboard()) clipboard->setMimeData(selectionMimeData().release());
+  if (QClipboard* clipboard = QApplication::clipboard())
+    clipboard->setMimeData(selectionMimeData().release());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -500,9 +519,8 @@ Workbook::Workbook(QWidget* parent) : QWidget(parent), tabs_(new QTabWidget(this
   tabs_->setTabPosition(QTabWidget::South);
   tabs_->setDocumentMode(true);
   insertSheet(0, QStringLiteral("Sheet1"));
-  connect(tabs_->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
-    pendingClick_ = index != tabs_->currentIndex() ? index : -1;
-  });
+  connect(tabs_->tabBar(), &QTabBar::tabBarClicked, this,
+          [this](int index) { pendingClick_ = index != tabs_->currentIndex() ? index : -1; });
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
     const bool byUser = index >= 0 && index == pendingClick_;
     pendingClick_ = -1;

@@ -49,8 +49,8 @@ struct BenchFile {
       h::HistoryRecord r;
       r.Time = 45000.0 + static_cast<double>(i) / 86400.0;
       for (int k = 0; k < h::kChannels; ++k)
-        r.Raw[k] = static_cast<std::int16_t>(i % 97 == 0 ? h::kNoValueRaw
-                                                        : static_cast<int>((i * 31 + k * 977) % 20000) - 10000);
+        r.Raw[k] = static_cast<std::int16_t>(
+            i % 97 == 0 ? h::kNoValueRaw : static_cast<int>((i * 31 + k * 977) % 20000) - 10000);
       const auto rb = h::EncodeRecord(r);
       chunk.insert(chunk.end(), rb.begin(), rb.end());
       if (chunk.size() >= 10000 * h::kRecordSize) {
@@ -159,9 +159,11 @@ void BM_StreamedExport(benchmark::State& state) {
   const std::string out = File().path + ".streamed.txt";
   std::string error;
   for (auto _ : state)
-    if (!h::ExportHistoryFile(File().path, out, true, {}, error)) state.SkipWithError(error.c_str());
-  state.SetBytesProcessed(static_cast<std::int64_t>(
-      state.iterations() * (std::filesystem::file_size(File().path) + std::filesystem::file_size(out))));
+    if (!h::ExportHistoryFile(File().path, out, true, {}, error))
+      state.SkipWithError(error.c_str());
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * (std::filesystem::file_size(File().path) +
+                                                      std::filesystem::file_size(out))));
   state.counters["out_MB"] = static_cast<double>(std::filesystem::file_size(out)) / 1048576.0;
   state.counters["peak_rss_MB"] = PeakMb();
 }

@@ -14,8 +14,7 @@ BENCHMARK(BM_PollPlanHarrowmeter);
 
 void BM_ParameterNameHarrowmeter(benchmark::State& state) {
   qg::plugins::PluginHost host(QG_PLUGIN_DIR);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(qg::plugins::ParameterName(host, "Harrowmeter", 5));
+  for (auto _ : state) benchmark::DoNotOptimize(qg::plugins::ParameterName(host, "Harrowmeter", 5));
 }
 BENCHMARK(BM_ParameterNameHarrowmeter);
 

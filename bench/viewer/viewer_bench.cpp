@@ -3,6 +3,7 @@
 //   argument: records in the file (16 channels each)
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QImage>
 #include <QMdiArea>
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "history/history.h"
 #include "history/history_file.h"
@@ -46,9 +46,9 @@ QApplication& App() {
 
 // A file of `records` records, 16 channels of slowly varying values, one record a second.
 std::string MakeFile(std::int64_t records) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("qg_viewer_bench_" + std::to_string(::getpid()) + "_" +
-                     std::to_string(records) + ".hst");
+  const auto path =
+      std::filesystem::temp_directory_path() /
+      ("qg_viewer_bench_" + std::to_string(::getpid()) + "_" + std::to_string(records) + ".hst");
   if (std::filesystem::exists(path)) return path.string();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   history::HistoryHeader h;
@@ -96,9 +96,7 @@ void ResetPeakRss() {
 }
 
 struct Harness {
-  Harness()
-      : program(shell::ProgramPaths{}, messages, desktop, clock),
-        progress(program) {}
+  Harness() : program(shell::ProgramPaths{}, messages, desktop, clock), progress(program) {}
   platform::ScriptedMessageService messages;
   shell::RecordingDesktop desktop;
   platform::FakeClock clock{45000.0};

@@ -31,7 +31,8 @@ void Fill(Chart& chart, int points, bool noise) {
     auto& s = chart.addSeries(QString::number(k), QColor::fromHsv(k * 22, 255, 220));
     for (int i = 0; i < points; ++i) {
       const double t = static_cast<double>(i) / points;
-      const double y = noise ? uniform(rng) : 50.0 + 40.0 * std::sin(2.0 * M_PI * (3.0 * t + k / 16.0));
+      const double y =
+          noise ? uniform(rng) : 50.0 + 40.0 * std::sin(2.0 * M_PI * (3.0 * t + k / 16.0));
       s.addXY(i, y);
     }
   }
@@ -52,11 +53,10 @@ void Redraw(benchmark::State& state) {
     painter.end();
     benchmark::DoNotOptimize(image.constBits());
   }
-  state.SetLabel(std::string(noise ? "noise" : "smooth") + (state.range(2) == 0 ? " direct" : " polylines"));
+  state.SetLabel(std::string(noise ? "noise" : "smooth") +
+                 (state.range(2) == 0 ? " direct" : " polylines"));
 }
-BENCHMARK(Redraw)
-    ->ArgsProduct({{1000, 1000000}, {0, 1}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Redraw)->ArgsProduct({{1000, 1000000}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void Append(benchmark::State& state) {
   App();

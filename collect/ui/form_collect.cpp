@@ -87,9 +87,9 @@ void TFormCollect::FillDevices() {
 void TFormCollect::ComboDevNameChange() {
   // The first entry is "Nenhum", never a device, whatever a device happens to be called.
   const int i = comboDevName_->currentIndex();
-  panelDev_->setText(i <= 0 ? QString()
-                            : Q(DeviceTypeShown(program_.Network(),
-                                                comboDevName_->currentText().toStdString())));
+  panelDev_->setText(
+      i <= 0 ? QString()
+             : Q(DeviceTypeShown(program_.Network(), comboDevName_->currentText().toStdString())));
 }
 
 void TFormCollect::ButtonCollectClick() {

@@ -33,8 +33,8 @@ void SetChecked(QRadioButton* b, bool on) {
 void SetGrey(QWidget* w, bool enabled) {
   w->setEnabled(enabled);
   QPalette p = w->palette();
-  const QColor base = enabled ? QWidget().palette().color(QPalette::Active, QPalette::Base)
-                              : QColor(192, 192, 192);
+  const QColor base =
+      enabled ? QWidget().palette().color(QPalette::Active, QPalette::Base) : QColor(192, 192, 192);
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
     p.setColor(group, QPalette::Base, base);
   w->setPalette(p);
@@ -200,8 +200,8 @@ void AcquisitionPage::Build(const LineTable& lines) {
   for (int f = 0; f < 4; ++f) {
     auto* label = new QLabel(Q(lines[kIntervalLines[f]]), GroupInterv_);
     label->setObjectName(QString("Lbl%1Interv").arg(kIntervalNames[f]));
-    interval_[f] = NumberEdit(QString("Edit%1Interv").arg(kIntervalNames[f]), f == 3 ? 1 : 2,
-                              GroupInterv_);
+    interval_[f] =
+        NumberEdit(QString("Edit%1Interv").arg(kIntervalNames[f]), f == 3 ? 1 : 2, GroupInterv_);
     il->addWidget(label, 0, f);
     il->addWidget(interval_[f], 1, f);
     const auto field = static_cast<IntervalField>(f);

@@ -46,8 +46,8 @@ void TFormDlgComm::Open(const std::string& caption, const std::string& text, int
   repaint();
 }
 
-void TFormDlgComm::OpenCancellable(const std::string& caption, const std::string& text,
-                                   int steps, const std::string& cancelText) {
+void TFormDlgComm::OpenCancellable(const std::string& caption, const std::string& text, int steps,
+                                   const std::string& cancelText) {
   Open(caption, text, steps);
   ButtonCancel_->setText(QString::fromStdString(cancelText));
   ButtonCancel_->setEnabled(true);

@@ -65,8 +65,8 @@ void TFormMain::Build() {
   connect(communicationPage_->ButtonSearch, &QPushButton::clicked, this,
           [this] { ButtonSearchClick(); });
   for (int p = 0; p < 4; ++p) {
-    QWidget* sheet = p == kPageChannels       ? static_cast<QWidget*>(channelPage_)
-                     : p == kPageAcquisitions ? static_cast<QWidget*>(acquisitionPage_)
+    QWidget* sheet = p == kPageChannels        ? static_cast<QWidget*>(channelPage_)
+                     : p == kPageAcquisitions  ? static_cast<QWidget*>(acquisitionPage_)
                      : p == kPageCommunication ? static_cast<QWidget*>(communicationPage_)
                                                : new QWidget(PageControl1_);
     sheet->setObjectName(QString("TabSheet%1").arg(p + 1));
@@ -356,10 +356,10 @@ void TFormMain::ButtonNetModifyClick() {
 
 void TFormMain::ButtonSearchClick() {
   const MessageTable& m = cfg_.Messages();
-  if (cfg_.Boxes().Show(platform::BoxKind::Confirmation, m[kSlotAttention],
-                        m[kSlotSearchWillStart] + ".\n" + m[kSlotNotOnANetwork] + "!\n" +
-                            m[kSlotStartSearch],
-                        platform::Buttons::OkCancel) != platform::Answer::Ok)
+  if (cfg_.Boxes().Show(
+          platform::BoxKind::Confirmation, m[kSlotAttention],
+          m[kSlotSearchWillStart] + ".\n" + m[kSlotNotOnANetwork] + "!\n" + m[kSlotStartSearch],
+          platform::Buttons::OkCancel) != platform::Answer::Ok)
     return;
   CommunicationPage& page = *communicationPage_;
   serial::DRVPAR& par = cfg_.Link().Par();

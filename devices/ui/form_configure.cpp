@@ -107,8 +107,9 @@ TFormConfigure::TFormConfigure(Program& program, plugins::TFormSelectDevice& sel
     for (int c = kColAddress; c <= kColLabel; ++c) {
       auto* item = new QTableWidgetItem;
       // The type is chosen in the selection dialog, never typed.
-      item->setFlags(c == kColDevice ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable)
-                                     : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
+      item->setFlags(c == kColDevice
+                         ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable)
+                         : (Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable));
       grid_->setItem(r, c, item);
     }
   }
@@ -176,10 +177,12 @@ void TFormConfigure::CellEdited(int row, int column) {
   CellOf(model.Row(row + 1), column) = grid_->item(row, column)->text().toStdString();
   if (column != kColAddress && column != kColLabel) return;
   const auto message = devices::LeaveCell(
-      model, row + 1, column == kColLabel ? devices::NetworkColumn::Label : devices::NetworkColumn::Address);
+      model, row + 1,
+      column == kColLabel ? devices::NetworkColumn::Label : devices::NetworkColumn::Address);
   SetCell(row, column, CellOf(model.Row(row + 1), column));  // trimmed, or emptied
   if (message) {
-    program_.Messages().Message(column == kColLabel ? texts_.duplicateLabel : texts_.duplicateAddress);
+    program_.Messages().Message(column == kColLabel ? texts_.duplicateLabel
+                                                    : texts_.duplicateAddress);
     // Back to the refused cell once the view has finished moving away from it.
     QTimer::singleShot(0, this, [this, row, column] { grid_->setCurrentCell(row, column); });
   }

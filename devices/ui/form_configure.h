@@ -27,8 +27,8 @@ inline constexpr const char* kConfigureHelpTopic = "Configurar";
 class TFormConfigure : public QDialog {
   Q_OBJECT
  public:
-  TFormConfigure(shell::Program& program, plugins::TFormSelectDevice& selectDevice, TFormAdvance& advance,
-                 QWidget* parent = nullptr);
+  TFormConfigure(shell::Program& program, plugins::TFormSelectDevice& selectDevice,
+                 TFormAdvance& advance, QWidget* parent = nullptr);
 
   QTableWidget* Grid() const { return grid_; }
   QComboBox* ComboPort() const { return comboPort_; }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "cli/commands.h"
 #include "platform/cp1252.h"
@@ -47,7 +47,8 @@ TEST(CliLink, ReadWriteAndMemoryAgainstTheSlave) {
 TEST(CliLink, FailuresAndUsage) {
   testing::PtyLine line;
   line.slave.SetFaults({.silent = true});
-  auto r = Cli({"read", "--port", line.slave.Path(), "--start", "0", "--count", "4", "--timeout", "0"});
+  auto r =
+      Cli({"read", "--port", line.slave.Path(), "--start", "0", "--count", "4", "--timeout", "0"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "error 8: Timeout\n");
   EXPECT_EQ(r.out, "");
@@ -75,11 +76,14 @@ TEST(CliLink, FailuresAndUsage) {
 // The system's texts (link errors, history messages) come from the language file that
 // Quillgraph reads, from the current folder; the CLI's own words stay.
 TEST(CliLink, SystemTextsFollowTheLanguageFile) {
-  const auto dir = std::filesystem::temp_directory_path() / ("cli_lang_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("cli_lang_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string file;
   for (int n = 0; n <= shell::kLastLanguageLine; ++n) {
-    const std::string text = n == 248 ? "No reply" : n == 218 ? "Not a history file" : shell::BuiltInLine(n);
+    const std::string text = n == 248   ? "No reply"
+                             : n == 218 ? "Not a history file"
+                                        : shell::BuiltInLine(n);
     file += platform::Utf8ToCp1252(text) + "\r\n";
   }
   std::ofstream(dir / "LANGUAGE.TRL", std::ios::binary) << file;
@@ -88,8 +92,8 @@ TEST(CliLink, SystemTextsFollowTheLanguageFile) {
   line.slave.SetFaults({.silent = true});
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir);
-  const auto read = Cli({"read", "--port", line.slave.Path(), "--start", "0", "--count", "1",
-                        "--timeout", "0"});
+  const auto read =
+      Cli({"read", "--port", line.slave.Path(), "--start", "0", "--count", "1", "--timeout", "0"});
   const auto info = Cli({"info", "bad.hst"});
   const auto csv = Cli({"csv", "bad.hst"});
   std::filesystem::current_path(cwd);
@@ -110,8 +114,8 @@ TEST(CliScan, PollsTheNetworkOfTheSettingsFileTickByTick) {
   line.slave.AddDevice(3, line.bank);
   line.bank->Set(0, 250);
   line.bank->Set(7, static_cast<std::uint16_t>(-5));
-  const auto ini = std::filesystem::temp_directory_path() /
-                   ("qg-scan-" + std::to_string(::getpid()) + ".ini");
+  const auto ini =
+      std::filesystem::temp_directory_path() / ("qg-scan-" + std::to_string(::getpid()) + ".ini");
   {
     std::ofstream f(ini, std::ios::binary);
     f << "[Ports]\r\nCOM1=" << line.slave.Path()

@@ -62,13 +62,14 @@ TEST(PluginCommand, DescribesHarrowmeter) {
 TEST(PluginCommand, DescribeShowsOptionalExportsAndRefusals) {
   const Outcome full = Plugins({"--describe", "FullPlugin"});
   EXPECT_EQ(full.status, 0);
-  for (const char* line : {"parameter 2: \"Pressão\" offset 0 decimals 15",
-                           "input type 3: \"Tipo €\" decimals 203", "DV_GetInitDecPoint: 40",
-                           "DV_GetInitType: 41"})
+  for (const char* line :
+       {"parameter 2: \"Pressão\" offset 0 decimals 15", "input type 3: \"Tipo €\" decimals 203",
+        "DV_GetInitDecPoint: 40", "DV_GetInitType: 41"})
     EXPECT_TRUE(Has(full.out, line)) << line << "\n" << full.out;
 
   const Outcome cut = Plugins({"--describe", "Unterminated"});
-  EXPECT_TRUE(Has(cut.out, "parameter 2: \"xxxxxxxxxxxxxxxxxxx\"... (longer than 19 characters: refused)"))
+  EXPECT_TRUE(
+      Has(cut.out, "parameter 2: \"xxxxxxxxxxxxxxxxxxx\"... (longer than 19 characters: refused)"))
       << cut.out;
   EXPECT_TRUE(Has(cut.out, "poll: refused, the device would not be polled")) << cut.out;
 
@@ -82,8 +83,9 @@ TEST(PluginCommand, DescribeShowsOptionalExportsAndRefusals) {
 
   const Outcome minimal = Plugins({"--describe", "Minimal"});
   EXPECT_TRUE(Has(minimal.out, "DV_GetDeviceParam(0): (not exported)")) << minimal.out;
-  EXPECT_TRUE(Has(minimal.out, "DV_GetDeviceChannelsNumber: (not exported, taken as -1) "
-                               "(outside 0..17: refused)"))
+  EXPECT_TRUE(Has(minimal.out,
+                  "DV_GetDeviceChannelsNumber: (not exported, taken as -1) "
+                  "(outside 0..17: refused)"))
       << minimal.out;
 }
 

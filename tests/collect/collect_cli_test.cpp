@@ -29,8 +29,9 @@ namespace hm = qg::harrowmeter;
 namespace reg = qg::harrowmeter::reg;
 
 struct Sim {
-  Sim() : model(std::make_shared<sim::HarrowmeterModel>(
-              1, *platform::EncodeDateTime(2024, 6, 1, 12, 0, 0))) {
+  Sim()
+      : model(std::make_shared<sim::HarrowmeterModel>(
+            1, *platform::EncodeDateTime(2024, 6, 1, 12, 0, 0))) {
     std::string error;
     if (!slave.OpenPty(error)) ADD_FAILURE() << error;
     slave.SetBaud(19200);
@@ -60,8 +61,11 @@ TEST(CollectCli, WritesTheCollectionAndItLoadsBackEqual) {
   sim.model->Advance(99 * 1000);
   const auto file = TempFile("collect_cli");
   std::ostringstream out, err;
-  ASSERT_EQ(cli::CmdCollect({"--port", sim.slave.Path(), "--baud", "19200", "--address", "1",
-                             file.string()}, out, err), 0) << err.str();
+  ASSERT_EQ(cli::CmdCollect(
+                {"--port", sim.slave.Path(), "--baud", "19200", "--address", "1", file.string()},
+                out, err),
+            0)
+      << err.str();
   EXPECT_NE(err.str().find("Coletando as aquisições"), std::string::npos);
   EXPECT_NE(err.str().find("100%"), std::string::npos);
 
@@ -105,16 +109,21 @@ TEST(CollectCli, FailureWritesNothing) {
   std::filesystem::remove(file);
   std::ostringstream out, err;
   EXPECT_EQ(cli::CmdCollect({"--port", sim.slave.Path(), "--baud", "19200", "--address", "1",
-                             "--timeout", "0", file.string()}, out, err), 1);
+                             "--timeout", "0", file.string()},
+                            out, err),
+            1);
   EXPECT_NE(err.str().find("Erro na leitura da 1ª parte da configuração!\nErro: Timeout"),
-            std::string::npos) << err.str();
+            std::string::npos)
+      << err.str();
   EXPECT_FALSE(std::filesystem::exists(file));
 
   // Nothing stored: its own text, and no file either.
   sim.slave.SetFaults({});
   std::ostringstream out2, err2;
-  EXPECT_EQ(cli::CmdCollect({"--port", sim.slave.Path(), "--baud", "19200", "--address", "1",
-                             file.string()}, out2, err2), 1);
+  EXPECT_EQ(cli::CmdCollect(
+                {"--port", sim.slave.Path(), "--baud", "19200", "--address", "1", file.string()},
+                out2, err2),
+            1);
   EXPECT_NE(err2.str().find("Não há aquisições para coletar!"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(file));
   std::ostringstream out3, err3;
@@ -125,24 +134,30 @@ TEST(CollectCli, FailureWritesNothing) {
 // output that cannot be written costs no collection, and a failed one keeps the older file.
 TEST(CollectCli, TheOutputIsCheckedFirstAndReplacedOnlyWhenWhole) {
   std::ostringstream out, err;
-  EXPECT_EQ(cli::CmdCollect({"--port", "/dev/null/no-such-port", "--address", "1",
-                             "/no/such/folder/out.hst"}, out, err), 1);
+  EXPECT_EQ(cli::CmdCollect(
+                {"--port", "/dev/null/no-such-port", "--address", "1", "/no/such/folder/out.hst"},
+                out, err),
+            1);
   EXPECT_NE(err.str().find("cannot write /no/such/folder/out.hst"), std::string::npos) << err.str();
   EXPECT_EQ(err.str().find("port"), std::string::npos) << "the port was opened first";
 
-  const auto dir = std::filesystem::temp_directory_path() / ("collect_cli_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("collect_cli_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ostringstream out2, err2;
   EXPECT_EQ(cli::CmdCollect({"--port", "/dev/null/no-such-port", "--address", "1", dir.string()},
-                            out2, err2), 1);
+                            out2, err2),
+            1);
   EXPECT_NE(err2.str().find("not a regular file"), std::string::npos) << err2.str();
 
   Sim sim;
   const auto file = dir / "old.hst";
   { std::ofstream(file) << "older data"; }
   std::ostringstream out3, err3;
-  EXPECT_EQ(cli::CmdCollect({"--port", sim.slave.Path(), "--baud", "19200", "--address", "1",
-                             file.string()}, out3, err3), 1);  // nothing stored
+  EXPECT_EQ(cli::CmdCollect(
+                {"--port", sim.slave.Path(), "--baud", "19200", "--address", "1", file.string()},
+                out3, err3),
+            1);  // nothing stored
   std::ifstream in(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "older data");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "a temporary left";
@@ -151,8 +166,11 @@ TEST(CollectCli, TheOutputIsCheckedFirstAndReplacedOnlyWhenWhole) {
   sim.Write(reg::kAcquisitionCommand, hm::kCommandStart);
   sim.model->Advance(9 * 1000);
   std::ostringstream out4, err4;
-  ASSERT_EQ(cli::CmdCollect({"--port", sim.slave.Path(), "--baud", "19200", "--address", "1",
-                             file.string()}, out4, err4), 0) << err4.str();
+  ASSERT_EQ(cli::CmdCollect(
+                {"--port", sim.slave.Path(), "--baud", "19200", "--address", "1", file.string()},
+                out4, err4),
+            0)
+      << err4.str();
   EXPECT_EQ(std::filesystem::file_size(file), history::kDataOffset + 10 * history::kRecordSize);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   std::filesystem::remove_all(dir);
@@ -161,7 +179,8 @@ TEST(CollectCli, TheOutputIsCheckedFirstAndReplacedOnlyWhenWhole) {
 // What does not fit is said, with the exit status, and a damaged multiplier stops the
 // collection; with the English language file these system texts are English.
 TEST(CollectCli, LeftOutWordsAndDamagedMultipliersAreSaidInTheLanguageOfTheFile) {
-  const auto dir = std::filesystem::temp_directory_path() / ("collect_lang_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("collect_lang_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto file = dir / "out.hst";
   Sim sim;
@@ -170,9 +189,12 @@ TEST(CollectCli, LeftOutWordsAndDamagedMultipliersAreSaidInTheLanguageOfTheFile)
   std::ostringstream out, err;
   // 50 ticks of four channels fit; the other 50 × 4 words do not.
   EXPECT_EQ(cli::CmdCollect({"--port", sim.slave.Path(), "--baud", "19200", "--address", "1",
-                             "--max-entries", "200", file.string()}, out, err), 3);
+                             "--max-entries", "200", file.string()},
+                            out, err),
+            3);
   EXPECT_NE(err.str().find("Coleta incompleta! Palavras da memória deixadas de fora: 200/400"),
-            std::string::npos) << err.str();
+            std::string::npos)
+      << err.str();
   EXPECT_EQ(std::filesystem::file_size(file), history::kDataOffset + 50 * history::kRecordSize);
 
   const auto cwd = std::filesystem::current_path();
@@ -180,12 +202,14 @@ TEST(CollectCli, LeftOutWordsAndDamagedMultipliersAreSaidInTheLanguageOfTheFile)
   std::filesystem::copy_file(QG_ENGLISH_LANGUAGE_FILE, dir / "LANGUAGE.TRL");
   sim.model->SetRegisterRaw(reg::Multiplier(2), 300);
   std::ostringstream out2, err2;
-  const int rc = cli::CmdCollect({"--port", sim.slave.Path(), "--baud", "19200", "--address",
-                                  "1", file.string()}, out2, err2);
+  const int rc = cli::CmdCollect(
+      {"--port", sim.slave.Path(), "--baud", "19200", "--address", "1", file.string()}, out2, err2);
   std::filesystem::current_path(cwd);
   EXPECT_EQ(rc, 1);
-  EXPECT_NE(err2.str().find("Damaged configuration: multiplier outside 1 to 255 on channel 3 (300)"),
-            std::string::npos) << err2.str();
+  EXPECT_NE(
+      err2.str().find("Damaged configuration: multiplier outside 1 to 255 on channel 3 (300)"),
+      std::string::npos)
+      << err2.str();
   EXPECT_NE(err2.str().find("Reading configuration part 1"), std::string::npos) << err2.str();
   std::filesystem::remove_all(dir);
 }
@@ -209,7 +233,8 @@ TEST(CollectDialog, ChecksInOrder) {
   net.Row(3).deviceType = "Outro";
   net.acceptedLabels[4] = "Estufa";
   net.Row(4).deviceType = "Harrowmeter";
-  EXPECT_EQ(DeviceChoices(net), (std::vector<std::string>{"Nenhum", "Forno", "Caldeira", "Estufa"}));
+  EXPECT_EQ(DeviceChoices(net),
+            (std::vector<std::string>{"Nenhum", "Forno", "Caldeira", "Estufa"}));
   EXPECT_EQ(DeviceTypeShown(net, "Caldeira"), "Outro");
   EXPECT_EQ(DeviceTypeShown(net, "Nenhum"), "");
 
@@ -224,7 +249,8 @@ TEST(CollectDialog, ChecksInOrder) {
     std::string message;
   } cases[] = {
       {"Nenhum", CollectCheck::UnknownDevice, "Este dispositivo não existe ou não é válido!"},
-      {"Caldeira", CollectCheck::NotCollectable, "Este dispositivo não possui coleta de aquisições!"},
+      {"Caldeira", CollectCheck::NotCollectable,
+       "Este dispositivo não possui coleta de aquisições!"},
       {"Forno", CollectCheck::PortUnavailable,
        "A porta está em uso ou inexistente! Não foi possível realizar coleta!"},
   };

@@ -175,7 +175,8 @@ void CheckContinuous(const Line& line, const devices::CDevice& d,
     }
   }
   for (int ch = 0; ch < 8; ++ch) {
-    const bool on = std::any_of(channels.begin(), channels.end(), [&](auto c) { return c.first == ch; });
+    const bool on =
+        std::any_of(channels.begin(), channels.end(), [&](auto c) { return c.first == ch; });
     if (!on) {
       EXPECT_EQ(d.Counts[ch], 0u);
     }
@@ -211,9 +212,9 @@ TEST(CollectLine, ContinuousWithMultipliers) {
     EXPECT_EQ(s.caption, "Coleta");
     if (s.visible && (labels.empty() || labels.back() != s.label)) labels.push_back(s.label);
   }
-  EXPECT_EQ(labels, (std::vector<std::string>{"Lendo 1ª parte Configuração",
-                                              "Lendo 2ª parte Configuração",
-                                              "Coletando as aquisições"}));
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"Lendo 1ª parte Configuração", "Lendo 2ª parte Configuração",
+                                      "Coletando as aquisições"}));
   ASSERT_FALSE(seen.empty());
   EXPECT_FALSE(seen.back().visible);
   EXPECT_EQ(seen[seen.size() - 2].bar, 100);
@@ -320,9 +321,12 @@ TEST(CollectLine, FailedRequestsGiveTheirStageAndTheLinkError) {
   struct Case {
     int stage, failures, result;
   } cases[] = {
-      {1, 3, kCollectConfig1Failed}, {2, 3, kCollectConfig2Failed},
-      {3, 3, kCollectMemoryFailed},  {5, 3, kCollectTotalFailed},
-      {1, 2, kCollectOk},            {3, 2, kCollectOk},
+      {1, 3, kCollectConfig1Failed},
+      {2, 3, kCollectConfig2Failed},
+      {3, 3, kCollectMemoryFailed},
+      {5, 3, kCollectTotalFailed},
+      {1, 2, kCollectOk},
+      {3, 2, kCollectOk},
   };
   Line line;
   line.Programme({{0, 1}}, 0);

@@ -56,9 +56,10 @@ TEST(WordValue, ByInputType) {
     int type, dp;
     float value;
   } cases[] = {
-      {253, 8, 1, 25.3f},  {253, 17, 1, 25.3f}, {253, 18, 2, 2.53f},
-      {253, 19, 3, 0.253f}, {253, 18, 0, 253.f}, {253, 0, 0, 253.f},
-      {253, 16, 0, 253.f}, {static_cast<std::uint16_t>(-253), 8, 1, -25.3f},
+      {253, 8, 1, 25.3f},       {253, 17, 1, 25.3f},
+      {253, 18, 2, 2.53f},      {253, 19, 3, 0.253f},
+      {253, 18, 0, 253.f},      {253, 0, 0, 253.f},
+      {253, 16, 0, 253.f},      {static_cast<std::uint16_t>(-253), 8, 1, -25.3f},
       {0x8000, 0, 0, -32768.f},
   };
   for (const Case& c : cases)
@@ -121,13 +122,17 @@ TEST(DecodeImage, FillsTheDataSet) {
   w[reg::ScaleHigh(3)] = 5000;
   w[reg::Multiplier(2)] = 7;
   PutText(w, reg::kTitle, 8, "Forno 3");
-  PutText(w, reg::Tag(0), 4, "TAG\xE7" "01234");  // fills the field: 8 bytes, no zero
-  PutText(w, reg::EngUnit(2), 4, "\xB0" "F");
+  PutText(w, reg::Tag(0), 4,
+          "TAG\xE7"
+          "01234");  // fills the field: 8 bytes, no zero
+  PutText(w, reg::EngUnit(2), 4,
+          "\xB0"
+          "F");
   w[reg::kIntervalTenthsSec] = hm::PackBytes(5, 30);
   w[reg::kIntervalMinHour] = hm::PackBytes(2, 1);
   w[reg::kFirstAcquisition] = hm::PackBytes(9, 30);
-  w[reg::kFirstAcquisition + 1] = hm::PackBytes(14, 0);    // day 0
-  w[reg::kFirstAcquisition + 2] = hm::PackBytes(0, 26);    // month 0, 2024
+  w[reg::kFirstAcquisition + 1] = hm::PackBytes(14, 0);  // day 0
+  w[reg::kFirstAcquisition + 2] = hm::PackBytes(0, 26);  // month 0, 2024
   w[reg::kLastAcquisition] = hm::PackBytes(1, 2);
   w[reg::kLastAcquisition + 1] = hm::PackBytes(3, 4);
   w[reg::kLastAcquisition + 2] = hm::PackBytes(5, 26);
@@ -288,18 +293,18 @@ TEST(Event, RunsWithZerosBetweenThem) {
   const std::uint16_t M = hm::kEventMarker;
   // Run 1 at 20/03 14:30:09: 5 words (ticks: 2, 1, 2). Run 2 at 20/03 15:00:00: 2 words (one
   // tick), the second word is channel 3's.
-  const std::vector<std::uint16_t> words = {
-      7, 7, M, 0x0509, 0x1E0E, 0x1403, 10, 30, 11, 12, 32,
-      M, 0x0000, 0x000F, 0x1403, 20, 40, 21};
+  const std::vector<std::uint16_t> words = {7,  7,  M, 0x0509, 0x1E0E, 0x1403, 10, 30, 11,
+                                            12, 32, M, 0x0000, 0x000F, 0x1403, 20, 40, 21};
   platform::FakeClock clock(At(2024, 6, 2));
   devices::CDevice d;
   ASSERT_TRUE(BuildSamples(p, words.data(), words.size(), words.size(), clock, d));
   const DateTime o = At(2024, 3, 20, 14, 30, 9);
   const double r2 = 30 * 60 - 9;
-  EXPECT_EQ(Channel(d, 0, o), (std::vector<Entry>{{0, 10}, {1, 11}, {2, 12}, {2, 0},
-                                                  {r2, 0}, {r2, 20}, {r2 + 1, 21}}));
-  EXPECT_EQ(Channel(d, 2, o), (std::vector<Entry>{{0, 30}, {1, N}, {2, 32}, {2, 0},
-                                                  {r2, 0}, {r2, 40}, {r2 + 1, 0}}));
+  EXPECT_EQ(
+      Channel(d, 0, o),
+      (std::vector<Entry>{{0, 10}, {1, 11}, {2, 12}, {2, 0}, {r2, 0}, {r2, 20}, {r2 + 1, 21}}));
+  EXPECT_EQ(Channel(d, 2, o),
+            (std::vector<Entry>{{0, 30}, {1, N}, {2, 32}, {2, 0}, {r2, 0}, {r2, 40}, {r2 + 1, 0}}));
   EXPECT_DOUBLE_EQ(d.FirstAcquisition, o);
   EXPECT_NEAR((d.LastAcquisition - o) * 86400, r2 + 2, 1e-6);
 }
@@ -331,25 +336,46 @@ TEST(Robustness, HostileMemories) {
     bool built;
     std::uint32_t entries;  // per enabled channel
   } cases[] = {
-      {"every word a marker", Prog({{0, 1}}, true), std::vector<std::uint16_t>(50, M), 50, false, 0},
+      {"every word a marker", Prog({{0, 1}}, true), std::vector<std::uint16_t>(50, M), 50, false,
+       0},
       {"no marker", Prog({{0, 1}}, true), {1, 2, 3, 4, 5}, 5, false, 0},
       {"marker in the last word", Prog({{0, 1}}, true), {1, 2, M}, 3, false, 0},
       {"header cut short", Prog({{0, 1}}, true), {1, M, 0x0509, 0x1E0E}, 4, false, 0},
       {"header without samples", Prog({{0, 1}}, true), {M, 0x0509, 0x1E0E, 0x1403}, 4, false, 0},
-      {"a marker with no date, then a run", Prog({{0, 1}}, true),
-       {M, 0xFFFF, 0xFFFF, 0xFFFF, 9, M, 0x0509, 0x1E0E, 0x1403, 10, 11}, 11, true, 2},
-      {"a marker inside a header", Prog({{0, 1}}, true),
-       {M, 0x0509, M, 0x0509, 0x1E0E, 0x1403, 10}, 7, true, 1},
-      {"empty runs leave no zeros", Prog({{0, 1}}, true),
-       {M, 0x0509, 0x1E0E, 0x1403, M, 0x0509, 0x1E0E, 0x1403, 10, 11}, 10, true, 2},
-      {"total written above the words read", Prog({{0, 1}}, false, 100),
-       {1, 2, 3, 4, 5}, 1000000, true, 5},
+      {"a marker with no date, then a run",
+       Prog({{0, 1}}, true),
+       {M, 0xFFFF, 0xFFFF, 0xFFFF, 9, M, 0x0509, 0x1E0E, 0x1403, 10, 11},
+       11,
+       true,
+       2},
+      {"a marker inside a header",
+       Prog({{0, 1}}, true),
+       {M, 0x0509, M, 0x0509, 0x1E0E, 0x1403, 10},
+       7,
+       true,
+       1},
+      {"empty runs leave no zeros",
+       Prog({{0, 1}}, true),
+       {M, 0x0509, 0x1E0E, 0x1403, M, 0x0509, 0x1E0E, 0x1403, 10, 11},
+       10,
+       true,
+       2},
+      {"total written above the words read",
+       Prog({{0, 1}}, false, 100),
+       {1, 2, 3, 4, 5},
+       1000000,
+       true,
+       5},
       {"total written above what was read, not wrapped", Prog({{0, 1}}), {1, 2, 3}, 3000, true, 3},
       {"no channel enabled", Prog({}), {1, 2, 3}, 3, false, 0},
       {"nothing written", Prog({{0, 1}}), {1, 2, 3}, 0, false, 0},
       {"capacity 0", Prog({{0, 1}}, false, 0), {1, 2, 3}, 3, false, 0},
-      {"event memory wrapped inside a run", Prog({{0, 1}}, true, 6),
-       {10, 11, M, 0x0509, 0x1E0E, 0x1403}, 40, false, 0},
+      {"event memory wrapped inside a run",
+       Prog({{0, 1}}, true, 6),
+       {10, 11, M, 0x0509, 0x1E0E, 0x1403},
+       40,
+       false,
+       0},
   };
   platform::FakeClock clock(At(2024, 6, 2));
   for (const Case& c : cases) {
@@ -374,8 +400,8 @@ TEST(Robustness, WordsPastTheEntryLimitAreCountedAsLeftOut) {
   platform::FakeClock clock(At(2024, 6, 2));
   devices::CDevice d;
   std::uint64_t leftOut = 0;
-  ASSERT_TRUE(BuildSamples(Prog({{0, 255}, {5, 255}}), words.data(), words.size(), 3000, clock,
-                           d, 200000, &leftOut));
+  ASSERT_TRUE(BuildSamples(Prog({{0, 255}, {5, 255}}), words.data(), words.size(), 3000, clock, d,
+                           200000, &leftOut));
   EXPECT_EQ(d.Counts[0], 100000u);
   EXPECT_EQ(d.Counts[5], 100000u);
   EXPECT_EQ(d.Values[0][0], 5.f);
@@ -386,13 +412,13 @@ TEST(Robustness, WordsPastTheEntryLimitAreCountedAsLeftOut) {
   EXPECT_EQ(leftOut, 3000u - 2 * 393);
 
   // Within the limit nothing is left out.
-  ASSERT_TRUE(BuildSamples(Prog({{0, 255}, {5, 255}}), words.data(), words.size(), 3000, clock,
-                           d, 1000000, &leftOut));
+  ASSERT_TRUE(BuildSamples(Prog({{0, 255}, {5, 255}}), words.data(), words.size(), 3000, clock, d,
+                           1000000, &leftOut));
   EXPECT_EQ(leftOut, 0u);
 
   const std::uint16_t M = hm::kEventMarker;
-  words = {M, 0x0509, 0x1E0E, 0x1403, 1, 2, 3, M, 0x0509, 0x1E0E, 0x1403, 4, 5, 6,
-           M, 0x0509, 0x1E0E, 0x1403, 7, 8};
+  words = {M,      0x0509, 0x1E0E, 0x1403, 1, 2,      3,      M,      0x0509, 0x1E0E,
+           0x1403, 4,      5,      6,      M, 0x0509, 0x1E0E, 0x1403, 7,      8};
   devices::CDevice e;
   ASSERT_TRUE(BuildSamples(Prog({{0, 250}}, true), words.data(), words.size(), 20, clock, e, 600,
                            &leftOut));
@@ -411,8 +437,8 @@ TEST(DecodeImage, AMultiplierOutsideTheRegisterRangeIsDamage) {
     std::uint16_t setup, multiplier;
     int bad;
   } cases[] = {
-      {0x0080, 1, -1}, {0x0080, 255, -1}, {0x0080, 0, 3},
-      {0x0080, 256, 3}, {0x0080, 300, 3}, {0x0000, 300, -1},  // a channel that is off stores nothing
+      {0x0080, 1, -1},  {0x0080, 255, -1}, {0x0080, 0, 3}, {0x0080, 256, 3},
+      {0x0080, 300, 3}, {0x0000, 300, -1},  // a channel that is off stores nothing
   };
   for (const Case& c : cases) {
     hm::ConfigBlock w = BaseImage();

@@ -139,13 +139,13 @@ TEST(AcquisitionValidationTest, FirstBrokenRuleAndItsText) {
       {"interval 60 min", [](HarrowmeterConfig& c) { c.IntervalMinutes = 60; }, 118, ""},
       {"interval 60 s", [](HarrowmeterConfig& c) { c.IntervalSeconds = 60; }, 119, ""},
       {"tenths 10", [](HarrowmeterConfig& c) { c.IntervalTenths = 10; }, 120, ""},
-      {"interval zero",
-       [](HarrowmeterConfig& c) { c.IntervalSeconds = c.IntervalTenths = 0; }, 121, ""},
+      {"interval zero", [](HarrowmeterConfig& c) { c.IntervalSeconds = c.IntervalTenths = 0; }, 121,
+       ""},
       {"multiplier 256", [](HarrowmeterConfig& c) { c.Multiplier[3] = 256; }, 122, " 4"},
       {"disabled multiplier 0", [](HarrowmeterConfig& c) { c.Multiplier[7] = 0; }, 122, " 8"},
       {"no multiplier 1",
-       [](HarrowmeterConfig& c) { c.Multiplier[0] = c.Multiplier[1] = c.Multiplier[2] = 2; },
-       123, ""},
+       [](HarrowmeterConfig& c) { c.Multiplier[0] = c.Multiplier[1] = c.Multiplier[2] = 2; }, 123,
+       ""},
       {"start month 13",
        [](HarrowmeterConfig& c) {
          c.StartMode = 1;

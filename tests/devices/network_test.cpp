@@ -34,9 +34,9 @@ TEST_F(Network, LeavingACellRefusesDuplicatesOfOtherRows) {
 
 TEST_F(Network, ApplyAcceptsClearsAndLeavesRowsAsTheRulesSay) {
   SetRow(1, "3", "Harrowmeter", "Forno");
-  SetRow(2, "0", "Harrowmeter", "Reserva");   // kept as typed, no device
-  SetRow(3, "7", "", "");                      // only an address: cleared
-  SetRow(4, "9", "NoSuchType", "Fantasma");    // accepted, a device without parameters
+  SetRow(2, "0", "Harrowmeter", "Reserva");  // kept as typed, no device
+  SetRow(3, "7", "", "");                    // only an address: cleared
+  SetRow(4, "9", "NoSuchType", "Fantasma");  // accepted, a device without parameters
   model.portIndex = 2;
   model.baud = "19200";
   int notified = 0;
@@ -95,7 +95,8 @@ TEST_F(Network, AnAddressOutOfRangeRefusesItsRowAloneAndIsNamed) {
   SetRow(5, "248", "Harrowmeter", "E");
   SetRow(6, "247", "Harrowmeter", "F");
   int notified = 0;
-  const auto r = ApplyNetwork(model, devices, host, [&] { ++notified; }, "Out of range: ");
+  const auto r = ApplyNetwork(
+      model, devices, host, [&] { ++notified; }, "Out of range: ");
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.failedRow, 2);
   EXPECT_EQ(r.message, "Out of range: B (300), D (-2), E (248)");
@@ -143,9 +144,9 @@ TEST_F(Network, SettingsRoundTripThroughTheCommunicationSection) {
   // Absent keys give the defaults; nonsense keeps what is sound.
   NetworkModel fresh;
   timeout = 7;
-  ReadNetworkSettings(platform::ProfileFile::Parse(
-                          "[Communication]\r\nPort=9\r\nBaud=38400\r\nTimeout=abc\r\n"),
-                      fresh, timeout);
+  ReadNetworkSettings(
+      platform::ProfileFile::Parse("[Communication]\r\nPort=9\r\nBaud=38400\r\nTimeout=abc\r\n"),
+      fresh, timeout);
   EXPECT_EQ(fresh.portIndex, 0);
   EXPECT_EQ(fresh.baud, "9600");
   EXPECT_EQ(timeout, 7);

@@ -16,7 +16,8 @@ class Poller : public ::testing::Test {
     line.slave.AddDevice(3, line.bank);
     link.Par().timeout = 0;
   }
-  CDevice& Add(const std::string& name, std::uint8_t address, const std::string& type = "Harrowmeter") {
+  CDevice& Add(const std::string& name, std::uint8_t address,
+               const std::string& type = "Harrowmeter") {
     CDevice& d = devices.Create({name, type, type, address, 1, 9600}, host);
     d.Scanning = true;
     d.UseCount = 1;
@@ -75,7 +76,8 @@ TEST_F(Poller, AFailedPollMarksEveryParameterAndTheStatus) {
 
 TEST_F(Poller, AbsurdPlugInAnswersFailThePollWithoutTraffic) {
   ASSERT_TRUE(link.DDM_OpenDriver(1, 9600));
-  for (const char* type : {"CountNegative", "Count18", "OffsetPastEnd", "NoSuchType", "Function0"}) {
+  for (const char* type :
+       {"CountNegative", "Count18", "OffsetPastEnd", "NoSuchType", "Function0"}) {
     SCOPED_TRACE(type);
     CDevice& d = Add(type, 3, type);
     d.ChannelCount = 3;  // as if an earlier plug-in had answered three parameters
@@ -130,7 +132,8 @@ TEST_F(Poller, TheCarriedScanCountStepsOverANonScanningDeviceWithoutAPoll) {
   sixth->Scanning = false;
   sixth->UseCount = 0;
   ASSERT_TRUE(link.DDM_OpenDriver(1, 9600));
-  const std::vector<std::vector<std::uint8_t>> expected = {{10, 11, 12, 13, 14}, {}, {16}, {10, 11, 12, 13, 14}};
+  const std::vector<std::vector<std::uint8_t>> expected = {
+      {10, 11, 12, 13, 14}, {}, {16}, {10, 11, 12, 13, 14}};
   for (const auto& polls : expected) {
     const auto before = line.slave.Requests().size();
     scanner.Tick(devices, link, host);
@@ -159,7 +162,7 @@ TEST_F(Poller, InformationReadsOfAHarrowmeter) {
   ASSERT_TRUE(link.DDM_OpenDriver(1, 9600));
   line.bank->Set(152, 0x0006);
   line.bank->Set(18, 0x00E8);
-  line.bank->Set(84 + 4, 0x5465);   // channel 2's tag "Temp" + zeros
+  line.bank->Set(84 + 4, 0x5465);  // channel 2's tag "Temp" + zeros
   line.bank->Set(85 + 4, 0x6D70);
   line.bank->Set(116 + 4, 0xB043);  // "°C"
   line.bank->Set(76, 0x4C31);       // title "L1"

@@ -41,8 +41,8 @@ Response Answer(qg::fuzz::Fields& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   qg::fuzz::Fields in(data, size);
-  const auto variant = in.Flag() ? qg::serial::LinkVariant::Harrowcfg
-                                 : qg::serial::LinkVariant::Quillgraph;
+  const auto variant =
+      in.Flag() ? qg::serial::LinkVariant::Harrowcfg : qg::serial::LinkVariant::Quillgraph;
   const std::uint16_t baud = kBauds[in.Byte() % 5];
   const std::int32_t timeout = static_cast<std::int8_t>(in.Byte()) * 4;
   const bool echo = in.Flag();

@@ -28,7 +28,8 @@ void Put(const std::string& target, const std::string& name, const Bytes& bytes)
   const fs::path dir = root / target;
   fs::create_directories(dir);
   std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 void Put(const std::string& target, const std::string& name, const std::string& text) {
   Put(target, name, Bytes(text.begin(), text.end()));
@@ -159,7 +160,8 @@ void Texts() {
   Put("profile", "settings.ini",
       "[Communication]\r\nPort=1\r\nBaud=9600\r\nTimeout=50\r\nDev_1=1|Harrowmeter|Forno\r\n\r\n"
       "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n; a comment\r\n");
-  Put("profile", "odd.ini", "preamble\n[ comm config ]\n port = 2 \nport=3\n[Graph 1]\nkey\n=v\n[\n");
+  Put("profile", "odd.ini",
+      "preamble\n[ comm config ]\n port = 2 \nport=3\n[Graph 1]\nkey\n=v\n[\n");
   Put("monitor_file", "two.mon",
       "[Comm Config]\r\nPort=1\r\nBaud=9600\r\nTimeout=50\r\nDev_1=1|Harrowmeter|Forno\r\n"
       "Dev_2=2|Harrowmeter|Estufa\r\n\r\n[Graph 1]\r\nPen1=Forno|Canal 1|T1|°C|1\r\n"
@@ -180,12 +182,12 @@ void LinkReplies() {
     if (function == 3) b.push_back(0);
     b.push_back(count);
     if (function == 3) b.push_back(0);
-    Be16(b, 15);            // value
+    Be16(b, 15);  // value
   };
   const auto chunk = [](Bytes& b, const Bytes& reply, bool crc) {
-    b.push_back(1);    // one chunk
-    Be16(b, 500);      // 2 ms after the request
-    b.push_back(0);    // bytes a character apart
+    b.push_back(1);  // one chunk
+    Be16(b, 500);    // 2 ms after the request
+    b.push_back(0);  // bytes a character apart
     b.push_back(static_cast<std::uint8_t>(reply.size()));
     Append(b, reply);
     b.push_back(crc ? 1 : 0);

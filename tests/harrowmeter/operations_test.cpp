@@ -53,7 +53,8 @@ TEST_F(HmOperations, ConfigurationBlockInTwoRequests) {
   for (std::uint16_t r = 0; r < kBlockSize; ++r) EXPECT_EQ(words[r], model->Register(r)) << r;
   const auto requests = slave.Requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0], (std::vector<std::uint8_t>{1, 3, 0, 0, 0, 125, requests[0][6], requests[0][7]}));
+  EXPECT_EQ(requests[0],
+            (std::vector<std::uint8_t>{1, 3, 0, 0, 0, 125, requests[0][6], requests[0][7]}));
   EXPECT_EQ(requests[1][3], 125);
   EXPECT_EQ(requests[1][5], 76);
   HarrowmeterConfig cfg;

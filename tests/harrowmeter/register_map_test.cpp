@@ -116,8 +116,7 @@ const DecodeCase kDecodeCases[] = {
        EXPECT_EQ(c.StopTime[4], 1);                                  // January ...
        EXPECT_EQ(kYearBase + c.StopTime[5], 2029);                   // ... 2029
      }},
-    {"DecimalPointsWord",
-     [](ConfigBlock& w) { w[152] = 0x0006; },
+    {"DecimalPointsWord", [](ConfigBlock& w) { w[152] = 0x0006; },
      [](const HarrowmeterConfig& c) {
        EXPECT_EQ(c.DecimalPoint[0], 2);
        EXPECT_EQ(c.DecimalPoint[1], 1);
@@ -159,7 +158,10 @@ const DecodeCase kDecodeCases[] = {
      [](ConfigBlock& w) {
        const auto title = EncodeText("ABCDEFGHIJKLMNOP", 8);  // fills all 16 bytes
        std::copy(title.begin(), title.end(), w.begin() + 76);
-       const auto tag = EncodeText("T\xB0" "1", 4);  // Windows-1252 degree sign
+       const auto tag = EncodeText(
+           "T\xB0"
+           "1",
+           4);  // Windows-1252 degree sign
        std::copy(tag.begin(), tag.end(), w.begin() + 84 + 4 * 2);
        w[116] = PackBytes('%', 0);
        w[117] = PackBytes('x', 'y');  // after the zero: no meaning
@@ -210,7 +212,8 @@ TEST(HmEncoders, DecimalPointsOnlyForLinearChannels) {
 
 TEST(HmEncoders, TextsDatesAndCounts) {
   EXPECT_EQ(EncodeText("ABC", 4), (std::vector<std::uint16_t>{0x4142, 0x4300, 0, 0}));
-  EXPECT_EQ(EncodeText("ABCDEFGHIJ", 4), (std::vector<std::uint16_t>{0x4142, 0x4344, 0x4546, 0x4748}));
+  EXPECT_EQ(EncodeText("ABCDEFGHIJ", 4),
+            (std::vector<std::uint16_t>{0x4142, 0x4344, 0x4546, 0x4748}));
   const std::uint16_t words[] = {0x4142, 0x4300, 0x4445};
   EXPECT_EQ(DecodeText(words, 3), "ABC");
   EXPECT_EQ(EncodePackedTime({9, 30, 14, 20, 3, 4}),
@@ -226,7 +229,9 @@ TEST(HmEncoders, TextFieldFromUtf8IsCutToTheField) {
   FieldFromUtf8<kTagChars>(tag, "Temperatura°");
   EXPECT_EQ(std::string(tag.data()), "Temperat");
   FieldFromUtf8<kTagChars>(tag, "°C");
-  EXPECT_EQ(std::string(tag.data()), "\xB0" "C");
+  EXPECT_EQ(std::string(tag.data()),
+            "\xB0"
+            "C");
   EXPECT_EQ(FieldToUtf8<kTagChars>(tag), "°C");
 }
 
@@ -246,11 +251,12 @@ struct FixedCase {
 
 TEST(HmFormatFixed, AsTabled) {
   const FixedCase cases[] = {
-      {-5, 1, "-0.5"},   {-1234, 2, "-12.34"}, {7, 3, "0.007"},  {0, 2, "0.00"},
-      {1234, 0, "1234"}, {-1234, 0, "-1234"},  {-10, 1, "-1.0"}, {-999, 3, "-0.999"},
-      {-1000, 3, "-1.000"}, {9999, 1, "999.9"}, {5300, 1, "530.0"}, {-32768, 3, "-32.768"},
+      {-5, 1, "-0.5"},      {-1234, 2, "-12.34"}, {7, 3, "0.007"},    {0, 2, "0.00"},
+      {1234, 0, "1234"},    {-1234, 0, "-1234"},  {-10, 1, "-1.0"},   {-999, 3, "-0.999"},
+      {-1000, 3, "-1.000"}, {9999, 1, "999.9"},   {5300, 1, "530.0"}, {-32768, 3, "-32.768"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value << "/" << c.decimals;
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value << "/" << c.decimals;
 }
 
 TEST(HmReadFixed, AsTheChannelPageReadsNumbers) {
@@ -260,13 +266,25 @@ TEST(HmReadFixed, AsTheChannelPageReadsNumbers) {
     std::optional<std::int32_t> value;
   };
   const Case cases[] = {
-      {"12,345", 1, 123},  {"-3.5", 2, -350}, {"40", 1, 400},       {"7", 1, 70},
-      {"-0.5", 1, -5},     {"1,2.5", 1, 12},  {"0.007", 3, 7},      {"", 2, 0},
-      {"-", 1, 0},         {"12,7", 0, 12},   {"3.", 2, 300},       {"12a", 1, std::nullopt},
-      {"1.2x", 2, std::nullopt}, {"- 1", 0, std::nullopt}, {"99999999999", 0, std::nullopt},
+      {"12,345", 1, 123},
+      {"-3.5", 2, -350},
+      {"40", 1, 400},
+      {"7", 1, 70},
+      {"-0.5", 1, -5},
+      {"1,2.5", 1, 12},
+      {"0.007", 3, 7},
+      {"", 2, 0},
+      {"-", 1, 0},
+      {"12,7", 0, 12},
+      {"3.", 2, 300},
+      {"12a", 1, std::nullopt},
+      {"1.2x", 2, std::nullopt},
+      {"- 1", 0, std::nullopt},
+      {"99999999999", 0, std::nullopt},
       {"-,5", 1, -5},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReadFixed(c.text, c.decimals), c.value) << c.text << "/" << c.decimals;
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadFixed(c.text, c.decimals), c.value) << c.text << "/" << c.decimals;
 }
 
 TEST(HmReadFixed, ChannelEncodingDecidesTheDecimals) {
@@ -317,7 +335,8 @@ TEST(HmStatusTexts, BitsToTexts) {
                                       "Todas as aquisições programadas já foram efetuadas"}));
   EXPECT_EQ(InstrumentStatusText(8), "Reserva");
   EXPECT_EQ(InstrumentStatusText(12), "Reserva");
-  EXPECT_EQ(ChannelStatusTexts(0xF0), (std::vector<std::string>{"Resistência do cabo PT100 muito alta"}));
+  EXPECT_EQ(ChannelStatusTexts(0xF0),
+            (std::vector<std::string>{"Resistência do cabo PT100 muito alta"}));
   EXPECT_EQ(AlarmStateText(0x0009, 0), "Lo");
   EXPECT_EQ(AlarmStateText(0x0009, 1), "Hi");
   EXPECT_EQ(AlarmStateText(0x0009, 2), "");

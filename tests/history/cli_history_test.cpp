@@ -41,7 +41,8 @@ class CliHistory : public testing::TempDir {
     std::array<HistoryChannelBlock, kChannels> b{};
     b[0] = {1, "Harrowmeter", "Forno 1", "Canal 1", "Temp, ext", "°C", {}, {}, 1, 2, -50, 800, 1};
     b[1] = {1, "Harrowmeter", "Forno 1", "Canal 2", "Say \"hi\"", "", {}, {}, 0, 0, 0, 0, 1};
-    if (ninth) b[8] = {1, "Harrowmeter", "Forno 2", "Canal 1", "Nove", "bar", {}, {}, 2, 0, 0, 0, 1};
+    if (ninth)
+      b[8] = {1, "Harrowmeter", "Forno 2", "Canal 1", "Nove", "bar", {}, {}, 2, 0, 0, 0, 1};
     std::vector<HistoryRecord> rs(3);
     for (int i = 0; i < 3; ++i) {
       rs[i].Time = *platform::EncodeDateTime(2024, 3, 12, 8, 0, 5 * i);
@@ -66,9 +67,10 @@ TEST_F(CliHistory, InfoDescribesHeaderChannelsAndRecords) {
         "cut record:    10 bytes", "first:         12/03/2024 08:00:00\n",
         "last:          12/03/2024 08:00:10\n"})
     EXPECT_NE(r.out.find(piece), std::string::npos) << piece << "\n" << r.out;
-  EXPECT_NE(r.out.find("   1       1 Harrowmeter          Forno 1              Canal 1              "
-                       "Temp, ext  °C           1     2   -50   800     1\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("   1       1 Harrowmeter          Forno 1              Canal 1              "
+                 "Temp, ext  °C           1     2   -50   800     1\n"),
+      std::string::npos)
       << r.out;
 }
 
@@ -77,13 +79,16 @@ TEST_F(CliHistory, InfoShowsControlBytesOfAFileAsQuestionMarks) {
   const auto file = MakeHst(false);
   auto bytes = ReadBytes(file);
   std::memcpy(&bytes[20], "\x1b]0;x\x07\x1b[2J\x7f\0", 12);  // title
-  bytes[70 + 61] = '\r';                                      // first letter of channel 1's tag
+  bytes[70 + 61] = '\r';                                     // first letter of channel 1's tag
   WriteBytes(file, bytes);
   const auto r = Cli({"info", file});
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.out.find_first_of("\x1b\x07\x7f\r"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("title:         ?]0;x??[2J?\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" ?emp, ext  \xC2\xB0" "C "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" ?emp, ext  \xC2\xB0"
+                       "C "),
+            std::string::npos)
+      << r.out;
 }
 
 TEST_F(CliHistory, ExportGoesThroughTheWriterWithTheProposedName) {

@@ -50,11 +50,14 @@ TEST_F(Export, MatchesAHandMadeFileByteForByte) {
   for (int k = 5; k < 16; ++k) rest += blank9;
   const std::string expected =
       "T\xEDtulo: Caldeira 2\r\n"
-      "Nome do Arquivo:    " + out + "\r\n"
+      "Nome do Arquivo:    " +
+      out +
+      "\r\n"
       "Primeira Aquisi\xE7\xE3o: 12/03/2024 08:15:00\r\n"
       "\xDAltima Aquisi\xE7\xE3o:   12/03/2024 08:16:30\r\n"
       "N\xFAmero de Intervalos Base:       2\r\n"
-      "Intervalo Base entre Aquisi\xE7\xF5" "es: 1min30.0seg\r\n"
+      "Intervalo Base entre Aquisi\xE7\xF5"
+      "es: 1min30.0seg\r\n"
       "N\xFAmero de S\xE9rie:    SN-0042\r\n"
       "Vers\xE3o de Firmware: V1.05\r\n"
       "\r\n"
@@ -62,8 +65,11 @@ TEST_F(Export, MatchesAHandMadeFileByteForByte) {
       "                           \r\n"
       "---  ---------- ----------  -------  -------  -------  -------  -------  -------  -------"
       "  -------\r\n"
-      "0000 12/03/2024 08:15:00.0     25.3     2.53   -32768             0.253 " + rest + "\r\n"
-      "0001 12/03/2024 08:16:30.4             -0.07       15            -1.500 " + rest + "\r\n";
+      "0000 12/03/2024 08:15:00.0     25.3     2.53   -32768             0.253 " +
+      rest +
+      "\r\n"
+      "0001 12/03/2024 08:16:30.4             -0.07       15            -1.500 " +
+      rest + "\r\n";
   const auto bytes = ReadBytes(out);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
 }
@@ -89,11 +95,13 @@ TEST_F(Export, SixteenChannelHeadingsAndReplaceableTexts) {
 }
 
 TEST(ExportLines, BaseIntervalFormats) {
-  struct Case { int h, m, s, ms; const char* text; } cases[] = {
-      {0, 0, 0, 500, "0.5seg"},        {0, 0, 0, 0, "0.0seg"},
-      {0, 0, 12, 340, "12.3seg"},      {0, 1, 30, 0, "1min30.0seg"},
-      {1, 2, 3, 0, "1h02min03.0seg"},  {10, 0, 0, 0, "10h00min00.0seg"},
-      {0, 59, 5, 900, "59min05.9seg"}};
+  struct Case {
+    int h, m, s, ms;
+    const char* text;
+  } cases[] = {{0, 0, 0, 500, "0.5seg"},       {0, 0, 0, 0, "0.0seg"},
+               {0, 0, 12, 340, "12.3seg"},     {0, 1, 30, 0, "1min30.0seg"},
+               {1, 2, 3, 0, "1h02min03.0seg"}, {10, 0, 0, 0, "10h00min00.0seg"},
+               {0, 59, 5, 900, "59min05.9seg"}};
   for (const auto& c : cases)
     EXPECT_EQ(BaseIntervalLine(*platform::EncodeTime(c.h, c.m, c.s, c.ms)),
               std::string("Intervalo Base entre Aquisições: ") + c.text);

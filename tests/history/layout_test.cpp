@@ -66,7 +66,10 @@ TEST(HistoryLayout, ChannelBlockOffsets) {
   EXPECT_EQ(b[21], 'D');
   EXPECT_EQ(b[41], 'P');
   EXPECT_EQ(0, std::memcmp(&b[61], "TAG456789\0", 10));
-  EXPECT_EQ(0, std::memcmp(&b[71], "\xB0" "C\0", 3));
+  EXPECT_EQ(0, std::memcmp(&b[71],
+                           "\xB0"
+                           "C\0",
+                           3));
   EXPECT_EQ(b[88], 2);
   EXPECT_EQ(b[90], 0x0B);
   EXPECT_EQ(b[91], 0x0A);
@@ -84,7 +87,8 @@ TEST(HistoryLayout, ChannelBlockOffsets) {
 TEST(HistoryLayout, RecordSlotsAreFourBytesApartAndReservedBytesIgnored) {
   HistoryRecord r;
   r.Time = 45000.5;
-  for (int k = 0; k < kChannels; ++k) r.Raw[k] = static_cast<std::int16_t>(k == 3 ? -9999 : k * 100);
+  for (int k = 0; k < kChannels; ++k)
+    r.Raw[k] = static_cast<std::int16_t>(k == 3 ? -9999 : k * 100);
   auto b = EncodeRecord(r);
   double t;
   std::memcpy(&t, &b[0], 8);  // the test machine is little endian, as the file is
@@ -104,13 +108,15 @@ namespace qg::history {
 namespace {
 
 TEST(HistoryLayout, DateTextsCoverYearsOneTo9999AndNothingElse) {
-  struct Case { double dt; const char* text; } cases[] = {
-      {*platform::EncodeDateTime(1, 1, 1, 0, 0, 0), "01/01/0001 00:00:00"},
-      {*platform::EncodeDateTime(9999, 12, 31, 0, 0, 0), "31/12/9999 00:00:00"},
-      {*platform::EncodeDateTime(9999, 12, 31, 23, 59, 59, 999), "31/12/9999 23:59:59"},
-      {*platform::EncodeDateTime(9999, 12, 31, 0, 0, 0) + 1.0, "30/12/1899 00:00:00"},
-      {*platform::EncodeDateTime(1, 1, 1, 0, 0, 0) - 1.0, "30/12/1899 00:00:00"},
-      {std::numeric_limits<double>::infinity(), "30/12/1899 00:00:00"}};
+  struct Case {
+    double dt;
+    const char* text;
+  } cases[] = {{*platform::EncodeDateTime(1, 1, 1, 0, 0, 0), "01/01/0001 00:00:00"},
+               {*platform::EncodeDateTime(9999, 12, 31, 0, 0, 0), "31/12/9999 00:00:00"},
+               {*platform::EncodeDateTime(9999, 12, 31, 23, 59, 59, 999), "31/12/9999 23:59:59"},
+               {*platform::EncodeDateTime(9999, 12, 31, 0, 0, 0) + 1.0, "30/12/1899 00:00:00"},
+               {*platform::EncodeDateTime(1, 1, 1, 0, 0, 0) - 1.0, "30/12/1899 00:00:00"},
+               {std::numeric_limits<double>::infinity(), "30/12/1899 00:00:00"}};
   for (const auto& c : cases) {
     EXPECT_EQ(SafeDateTimeText(c.dt), c.text) << c.dt;
     EXPECT_LE(SafeDecode(c.dt).year, 9999) << c.dt;

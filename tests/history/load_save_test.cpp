@@ -92,8 +92,9 @@ TEST_F(LoadSave, CutTailIgnoredAndPresentByteMustBeExactlyOne) {
 }
 
 TEST_F(LoadSave, InvalidBaseIntervalIsRefused) {
-  struct Case { int h, m, s, ms; } cases[] = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0},
-                                              {0, 0, 0, 1000}, {65535, 0, 0, 0}};
+  struct Case {
+    int h, m, s, ms;
+  } cases[] = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}, {65535, 0, 0, 0}};
   for (const auto& c : cases) {
     auto bytes = Sample(2);
     bytes[62] = static_cast<std::uint8_t>(c.h & 0xFF);

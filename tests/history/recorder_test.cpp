@@ -67,7 +67,11 @@ class Recorder : public testing::TempDir {
 };
 
 TEST_F(Recorder, FirstRecordAtFirstTickThenEveryScanToSaveTicks) {
-  struct Case { std::uint16_t scan; int ticks; std::vector<int> recordTicks; };
+  struct Case {
+    std::uint16_t scan;
+    int ticks;
+    std::vector<int> recordTicks;
+  };
   for (const Case& c : {Case{1, 3, {1, 2, 3}}, Case{3, 7, {1, 4, 7}}, Case{5, 5, {1}}}) {
     AddDevice("A", {10});
     auto id = Id(c.scan);
@@ -151,7 +155,10 @@ TEST_F(Recorder, HeaderFromFirstPenWithADeviceAndRawTruncatedValues) {
 }
 
 TEST_F(Recorder, IntervalFieldsFromScanToSave) {
-  struct Case { std::uint16_t s; int h, m, sec; };
+  struct Case {
+    std::uint16_t s;
+    int h, m, sec;
+  };
   for (const auto& c : {Case{1, 0, 0, 1}, Case{59, 0, 0, 59}, Case{90, 0, 1, 30},
                         Case{3600, 1, 0, 0}, Case{3723, 1, 2, 3}, Case{36000, 10, 0, 0}}) {
     const auto h = IntervalOf(c.s);
@@ -200,8 +207,8 @@ TEST_F(Recorder, AppendAfterACutRecordKeepsEveryWholeRecordAndTheHeader) {
   Tick();
   const auto after = ReadBytes(Path("rec.hst"));
   ASSERT_EQ(after.size(), kDataOffset + 3 * kRecordSize);
-  EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + kDataOffset + 2 * kRecordSize,
-                         after.begin()));
+  EXPECT_TRUE(
+      std::equal(bytes.begin(), bytes.begin() + kDataOffset + 2 * kRecordSize, after.begin()));
   const auto rs = Records();
   EXPECT_EQ(rs[1].Raw[0], 7);
   EXPECT_EQ(rs[2].Raw[0], 8);
@@ -330,9 +337,16 @@ TEST_F(Recorder, PensChangedComparesNamesAndFileOnly) {
 }
 
 TEST(RawOf, TruncatesTowardZeroWithinSixteenBits) {
-  struct Case { float in; std::int16_t out; } cases[] = {
-      {123.7f, 123}, {-5.9f, -5}, {-9999.0f, -9999}, {40000.0f, -25536}, {1e9f, 32767},
-      {-1e9f, -32768}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+  struct Case {
+    float in;
+    std::int16_t out;
+  } cases[] = {{123.7f, 123},
+               {-5.9f, -5},
+               {-9999.0f, -9999},
+               {40000.0f, -25536},
+               {1e9f, 32767},
+               {-1e9f, -32768},
+               {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (const auto& c : cases) EXPECT_EQ(RawOf(c.in), c.out) << c.in;
 }
 

@@ -257,7 +257,8 @@ TEST_F(ConfMonitorTest, AStoppedApplyDoesNotUnbalanceTheCounts) {
 }
 
 TEST_F(ConfMonitorTest, FillAllFollowsEightChannelsWithTheInstrumentsTags) {
-  for (int ch = 0; ch < 8; ++ch) PutText(*fornoModel, reg::Tag(ch), 4, "TC-" + std::to_string(ch + 1));
+  for (int ch = 0; ch < 8; ++ch)
+    PutText(*fornoModel, reg::Tag(ch), 4, "TC-" + std::to_string(ch + 1));
   PutText(*fornoModel, reg::kTitle, 8, "Forno Norte");
   messages.Script(Answer::Yes);
   conf.DeviceChosen(0, 1);  // "Forno"

@@ -20,10 +20,13 @@ TEST(Cp1252, ConvertsBothWaysAndKeepsWhatHasNoForm) {
   const std::string utf8 = Cp1252ToUtf8(cp);
   EXPECT_EQ(utf8, "Endereço € “x” Ÿ");
   EXPECT_EQ(Utf8ToCp1252(utf8), cp);
-  EXPECT_EQ(Cp1252ToUtf8("\x81"), "\xEF\xBF\xBD");     // unassigned byte
-  EXPECT_EQ(Utf8ToCp1252("日本"), "??");                // no Windows-1252 form
-  EXPECT_EQ(Utf8ToCp1252("a\xE7" "b"), "a\xE7" "b");   // stray byte survives
-  EXPECT_EQ(Utf8ToCp1252("\xC3"), "\xC3");             // truncated sequence
+  EXPECT_EQ(Cp1252ToUtf8("\x81"), "\xEF\xBF\xBD");  // unassigned byte
+  EXPECT_EQ(Utf8ToCp1252("日本"), "??");            // no Windows-1252 form
+  EXPECT_EQ(Utf8ToCp1252("a\xE7"
+                         "b"),
+            "a\xE7"
+            "b");                           // stray byte survives
+  EXPECT_EQ(Utf8ToCp1252("\xC3"), "\xC3");  // truncated sequence
   EXPECT_EQ(Utf8ToCp1252Field("çççç", 3), "\xE7\xE7\xE7");
 }
 
@@ -55,8 +58,9 @@ TEST(DateTime, BuildsSplitsAndFormats) {
 TEST(Profile, ReadsWithPrivateProfileRules) {
   const auto p = ProfileFile::Parse(
       "; comment\r\n[Communication]\r\n  port = 3 \r\nBaud=\"19200\"\r\nPort=4\r\n"
-      "Label1=Forno \xE9\r\n[communication]\r\nTimeout=7\r\n[Other]\nTimeout=99x\nNeg=-12\nBad=abc\n");
-  EXPECT_EQ(p.GetInt("COMMUNICATION", "Port", 0), 3);   // first match wins, trimmed
+      "Label1=Forno "
+      "\xE9\r\n[communication]\r\nTimeout=7\r\n[Other]\nTimeout=99x\nNeg=-12\nBad=abc\n");
+  EXPECT_EQ(p.GetInt("COMMUNICATION", "Port", 0), 3);            // first match wins, trimmed
   EXPECT_EQ(p.GetString("Communication", "baud", ""), "19200");  // quotes dropped
   EXPECT_EQ(p.GetString("Communication", "Label1", ""), "Forno é");
   EXPECT_EQ(p.GetString("Communication", "Timeout", "50"), "50");  // only the first section
@@ -75,7 +79,8 @@ TEST(Profile, WritesInPlaceAndSavesAtomically) {
   p.RemoveKey("B", "y");
   EXPECT_EQ(p.Serialize(), "[A]\r\nx=10\r\n; keep me\r\nz=3\r\n\r\n[B]\r\n[C]\r\nn=-4\r\n");
 
-  const auto dir = std::filesystem::temp_directory_path() / ("qg-profile-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("qg-profile-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto file = dir / "Quillgraph.ini";
   p.SetString("A", "label", "Caldeira ç");
@@ -126,8 +131,9 @@ TEST(Profile, StoresItsChangesIntoTheFileAsItIsNow) {
   EXPECT_TRUE(p.HasChanges());
 
   // Meanwhile the user adds a port by hand and another program changes its own key.
-  Spit(file, "[Communication]\r\nPort=1\r\nLabel1=Estufa\r\n[Old]\r\nx=1\r\n"
-             "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n");
+  Spit(file,
+       "[Communication]\r\nPort=1\r\nLabel1=Estufa\r\n[Old]\r\nx=1\r\n"
+       "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n");
   std::string error;
   ASSERT_TRUE(p.Save(file, error)) << error;
   EXPECT_EQ(Slurp(file),

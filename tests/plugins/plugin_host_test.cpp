@@ -25,10 +25,11 @@ class PluginHostTest : public ::testing::Test {
 TEST_F(PluginHostTest, ListsOnlyLoadablePluginsThatSayYesInFoldedNameOrder) {
   const std::vector<std::string> expected = {
       "beta",  // folded order puts it among the B's, before "Count0"
-      "Count0", "Count17", "Count18", "CountNegative", "CountText3x", "CountTextPlus",
-      "FullPlugin", "Function0", "Function128", "Harrowmeter", "Minimal", "Name19", "Name20",
-      "OffsetLast", "OffsetNegative", "OffsetPastEnd", "RegisterNegative", "RegisterPastTop",
-      "RegisterTop", QG_NAME75, "Unterminated"};
+      "Count0",        "Count17",          "Count18",         "CountNegative", "CountText3x",
+      "CountTextPlus", "FullPlugin",       "Function0",       "Function128",   "Harrowmeter",
+      "Minimal",       "Name19",           "Name20",          "OffsetLast",    "OffsetNegative",
+      "OffsetPastEnd", "RegisterNegative", "RegisterPastTop", "RegisterTop",   QG_NAME75,
+      "Unterminated"};
   // Not listed: Ordinary (no DV_IsQuillgraphDLL), NotPlugin (answers 0), Broken (not a
   // library), Folder.so (a folder), Fifo.so (a FIFO: opening it would hang) and the
   // 76-character name.
@@ -36,7 +37,8 @@ TEST_F(PluginHostTest, ListsOnlyLoadablePluginsThatSayYesInFoldedNameOrder) {
 }
 
 TEST(PluginHostFolder, TakesPluginsFromItsFolderNeverFromTheCurrentOne) {
-  const fs::path empty = fs::temp_directory_path() / ("qg_plugins_empty_" + std::to_string(getpid()));
+  const fs::path empty =
+      fs::temp_directory_path() / ("qg_plugins_empty_" + std::to_string(getpid()));
   fs::create_directories(empty);
   const fs::path before = fs::current_path();
   fs::current_path(kFixtures);
@@ -78,7 +80,7 @@ TEST(PluginTypeName, RefusesNamesThatCouldLeaveTheFolderOrNotSurviveTheSettings)
       {std::string("Harrow\0meter", 12), false},
       {"Line\nBreak", false},
       {"\xE6\x97\xA5本", false},  // no Windows-1252 form
-      {"\xE3o", false},            // not UTF-8
+      {"\xE3o", false},           // not UTF-8
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidTypeName(c.name), c.valid) << c.name;
 }
@@ -124,7 +126,8 @@ TEST_F(PluginHostTest, FallbacksForMissingLibraryAndMissingExport) {
 }
 
 TEST_F(PluginHostTest, LibraryPutInPlaceLaterIsFoundByTheNextCall) {
-  const fs::path folder = fs::temp_directory_path() / ("qg_plugins_late_" + std::to_string(getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("qg_plugins_late_" + std::to_string(getpid()));
   fs::create_directories(folder);
   PluginHost late(folder);
   EXPECT_EQ(late.DV_GetDeviceChannelsNumber("Harrowmeter"), -1);
@@ -186,8 +189,8 @@ TEST_F(PluginHostTest, HarrowmeterAnswers) {
   EXPECT_EQ(host.DV_GetCommandType(type, 9), 3);
 
   const std::vector<std::pair<int32_t, std::string>> params = {
-      {0, "8"}, {1, "Canal 1"}, {2, "Canal 2"}, {8, "Canal 8"}, {9, ""}, {-1, ""},
-      {INT32_MIN, ""}, {INT32_MAX, ""}};
+      {0, "8"}, {1, "Canal 1"}, {2, "Canal 2"},  {8, "Canal 8"},
+      {9, ""},  {-1, ""},       {INT32_MIN, ""}, {INT32_MAX, ""}};
   for (const auto& [index, name] : params) {
     std::string text = "old";
     EXPECT_EQ(host.DV_GetDeviceParam(type, index, text), TextStatus::kWritten) << index;
@@ -195,15 +198,15 @@ TEST_F(PluginHostTest, HarrowmeterAnswers) {
   }
 
   const std::vector<std::pair<std::string, int32_t>> offsets = {
-      {"Canal 1", 0}, {"Canal 2", 1}, {"Canal 8", 7}, {"canal 2", 0}, {"CANAL 3", 0},
-      {"Canal 9", 0}, {"Canal 2 ", 0}, {"", 0}, {"Temperatura", 0}};
+      {"Canal 1", 0}, {"Canal 2", 1},  {"Canal 8", 7}, {"canal 2", 0},    {"CANAL 3", 0},
+      {"Canal 9", 0}, {"Canal 2 ", 0}, {"", 0},        {"Temperatura", 0}};
   for (const auto& [name, offset] : offsets)
     EXPECT_EQ(host.DV_GetOffSetReg(type, name), offset) << name;
 
   const std::vector<std::pair<int32_t, std::string>> inputs = {
-      {0, "Termopar J"}, {7, "Termopar B"}, {8, "Pt100"}, {9, "4-20mA Lin J"},
-      {17, "4-20mA Lin Pt100"}, {18, "4-20mA"}, {19, "0-50mV"}, {20, "Não existe"},
-      {-1, "Não existe"}, {INT32_MAX, "Não existe"}};
+      {0, "Termopar J"},        {7, "Termopar B"},        {8, "Pt100"},   {9, "4-20mA Lin J"},
+      {17, "4-20mA Lin Pt100"}, {18, "4-20mA"},           {19, "0-50mV"}, {20, "Não existe"},
+      {-1, "Não existe"},       {INT32_MAX, "Não existe"}};
   for (const auto& [number, name] : inputs) {
     std::string text;
     EXPECT_EQ(host.DV_GetInputType(type, number, text), TextStatus::kWritten) << number;
@@ -297,12 +300,15 @@ TEST_F(PluginHostTest, PollPlanIsRefusedForAnyFaultAndKeptAtTheLimits) {
     bool accepted;
   };
   const std::vector<Case> cases = {
-      {"Count17", true},        {"Count0", true},           {"Name19", true},
-      {"OffsetLast", true},     {"RegisterTop", true},      {"FullPlugin", true},
-      {"Count18", false},       {"CountNegative", false},   {"Name20", false},
-      {"Unterminated", false},  {"OffsetPastEnd", false},   {"OffsetNegative", false},
-      {"RegisterPastTop", false}, {"RegisterNegative", false}, {"Function0", false},
-      {"Function128", false},   {"Minimal", false},         {"Absent", false},
+      {"Count17", true},          {"Count0", true},
+      {"Name19", true},           {"OffsetLast", true},
+      {"RegisterTop", true},      {"FullPlugin", true},
+      {"Count18", false},         {"CountNegative", false},
+      {"Name20", false},          {"Unterminated", false},
+      {"OffsetPastEnd", false},   {"OffsetNegative", false},
+      {"RegisterPastTop", false}, {"RegisterNegative", false},
+      {"Function0", false},       {"Function128", false},
+      {"Minimal", false},         {"Absent", false},
   };
   for (const auto& c : cases) {
     const auto plan = MakePollPlan(host, c.type);

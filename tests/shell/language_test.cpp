@@ -65,7 +65,7 @@ TEST(LanguageFileTest, LooksInTheCurrentFolderFirstThenTheSettingsFolder) {
 
 TEST(LanguageFileTest, WhatIsNoFileIsPassedBy) {
   TempDir current, settings;
-  std::filesystem::create_directory(current / kLanguageFileName);  // a folder
+  std::filesystem::create_directory(current / kLanguageFileName);        // a folder
   ASSERT_EQ(::mkfifo((settings / kLanguageFileName).c_str(), 0600), 0);  // would block
   EXPECT_FALSE(LanguageFile::Load(LanguageCandidates(current.Path(), settings.Path())).Loaded());
 
@@ -78,8 +78,8 @@ TEST(LanguageFileTest, ApplyReplacesWithSuffixAndKeepsWhatTheFileLacks) {
   const auto f = LanguageFile::Parse("zero\r\n\r\ntwo\r\n");
   std::string a = "built-in", b = "built-in", c = "built-in", d = "built-in";
   f.Apply(0, a, ":");
-  f.Apply(1, b);   // an empty line gives an empty text
-  f.Apply(3, c);   // past the end: kept
+  f.Apply(1, b);  // an empty line gives an empty text
+  f.Apply(3, c);  // past the end: kept
   f.Apply(-1, d);
   EXPECT_EQ(a, "zero:");
   EXPECT_EQ(b, "");

@@ -5,17 +5,17 @@
 #include <QTimer>
 #include <string>
 
-#include "platform/clock.h"
 #include "devices/ui/form_advance.h"
 #include "devices/ui/form_configure.h"
+#include "platform/clock.h"
 #include "plugins/ui/form_select_device.h"
-#include "shell/main_window.h"
-#include "shell/program.h"
-#include "shell/qt_services.h"
 #include "shell/form_about.h"
 #include "shell/form_cfg.h"
 #include "shell/form_progress.h"
 #include "shell/form_tit.h"
+#include "shell/main_window.h"
+#include "shell/program.h"
+#include "shell/qt_services.h"
 #include "shell/splash_form.h"
 
 int main(int argc, char** argv) {

@@ -64,9 +64,7 @@ class WindowFixture {
                                std::filesystem::copy_options::skip_existing);
   }
   void WriteSettings(const std::string& text) { WriteFile(settingsFile(), text); }
-  void WriteLanguage(const std::string& cp1252) {
-    WriteFile(current / kLanguageFileName, cp1252);
-  }
+  void WriteLanguage(const std::string& cp1252) { WriteFile(current / kLanguageFileName, cp1252); }
 
   // Builds the program and its main window, creates the dialogs and shows the window.
   TFormMain& Start(const std::string& fileArgument = {}) {

@@ -13,24 +13,24 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <map>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <map>
 
-#include "platform/cp1252.h"
-#include "platform/profile.h"
 #include "devices/ui/form_advance.h"
 #include "devices/ui/form_configure.h"
+#include "platform/cp1252.h"
+#include "platform/profile.h"
 #include "plugins/ui/form_select_device.h"
-#include "shell/language.h"
-#include "shell/locate.h"
-#include "shell/qt_services.h"
 #include "shell/form_about.h"
 #include "shell/form_cfg.h"
 #include "shell/form_progress.h"
 #include "shell/form_tit.h"
+#include "shell/language.h"
+#include "shell/locate.h"
+#include "shell/qt_services.h"
 #include "shell/splash_form.h"
 #include "window_fixture.h"
 
@@ -189,8 +189,8 @@ TEST_F(ShellWindowsTest, OkKeepsWhatWasAddedToTheSettingsFileMeanwhile) {
 // program knows of it: its other sections would be lost.
 TEST_F(ShellWindowsTest, ASettingsFileThatCouldNotBeReadIsNotOverwritten) {
   AddHarrowmeter();
-  const std::string original = std::string(kTwoDevices) + "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n" +
-                               ";" + std::string(16u << 20, 'x') + "\r\n";
+  const std::string original = std::string(kTwoDevices) + "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n" + ";" +
+                               std::string(16u << 20, 'x') + "\r\n";
   WriteSettings(original);
   devices::TFormConfigure& conf = *Start().FormConfigure();
   ASSERT_EQ(messages.Count(), 1u);
@@ -275,9 +275,9 @@ TEST_F(ShellWindowsTest, StatusBarShowsAFailedPollInTheWindowsLanguage) {
     ASSERT_FALSE(line.Path().empty());
     AddHarrowmeter();
     WriteSettings(std::string(kTwoDevices) + "[Ports]\r\nCOM1=" + line.Path() + "\r\n");
-    WriteLanguage(english ? ReadFile(std::filesystem::path(QG_SOURCE_DIR) /
-                                     "translations/en/LANGUAGE.TRL")
-                          : std::string());
+    WriteLanguage(
+        english ? ReadFile(std::filesystem::path(QG_SOURCE_DIR) / "translations/en/LANGUAGE.TRL")
+                : std::string());
     if (!english) std::filesystem::remove(current / kLanguageFileName);
     TFormMain& main = Start();
     program->Link().Par().timeout = 0;
@@ -288,7 +288,8 @@ TEST_F(ShellWindowsTest, StatusBarShowsAFailedPollInTheWindowsLanguage) {
     ASSERT_TRUE(program->Link().DDM_OpenDriver(1, 19200)) << program->Link().OpenError();
     main.TimerDDMTimer();
     main.TimerMainTimer();
-    EXPECT_EQ(main.StatusText(), english ? "Communication error Code 8" : "Erro de comunicação Código 8");
+    EXPECT_EQ(main.StatusText(),
+              english ? "Communication error Code 8" : "Erro de comunicação Código 8");
     EXPECT_EQ(forno->LatestValue(0), devices::kNoValue);
     main.close();
     EXPECT_FALSE(program->Link().DDM_IfDriverExist());
@@ -343,12 +344,14 @@ TEST_F(ShellWindowsTest, Line104ChangesEveryOkButton) {
   AddHarrowmeter();
   WriteLanguage(LanguageWith(kLastLanguageLine, {{104, "Ok"}, {105, "Cancela"}}));
   TFormMain& main = Start();
-  const std::vector<QPushButton*> oks = {
-      main.FormConfigure()->ButtonOK(), main.FormAdvance()->ButtonOK(),
-      main.FormSelectDevice()->ButtonOK(), main.FormAbout()->ButtonOK(), main.FormTit()->ButtonOK()};
+  const std::vector<QPushButton*> oks = {main.FormConfigure()->ButtonOK(),
+                                         main.FormAdvance()->ButtonOK(),
+                                         main.FormSelectDevice()->ButtonOK(),
+                                         main.FormAbout()->ButtonOK(), main.FormTit()->ButtonOK()};
   for (QPushButton* b : oks) EXPECT_EQ(b->text(), "Ok") << b->parent()->objectName().toStdString();
-  for (QPushButton* b : {main.FormConfigure()->ButtonCancel(), main.FormAdvance()->ButtonCancel(),
-                         main.FormSelectDevice()->ButtonCancel(), main.FormProgress()->ButtonCancel()})
+  for (QPushButton* b :
+       {main.FormConfigure()->ButtonCancel(), main.FormAdvance()->ButtonCancel(),
+        main.FormSelectDevice()->ButtonCancel(), main.FormProgress()->ButtonCancel()})
     EXPECT_EQ(b->text(), "Cancela") << b->parent()->objectName().toStdString();
   EXPECT_EQ(main.FormConfigure()->ComboPort()->itemText(1), "COM1");
 }
@@ -385,11 +388,15 @@ TEST_F(ShellWindowsTest, MenusToolBarAndDisabledItems) {
     const char* control;
     const char* caption;
     bool enabled;
-  } items[] = {{"ItemOpen", "&Abrir", true},          {"ItemImport", "I&mportar", false},
-               {"ItemExit", "Sai&r", true},           {"ItemDeviceConfigure", "Con&figurar", true},
-               {"ItemDeviceMonitor", "&Monitorar", true}, {"ItemConfiguradores", "&Configuradores", true},
+  } items[] = {{"ItemOpen", "&Abrir", true},
+               {"ItemImport", "I&mportar", false},
+               {"ItemExit", "Sai&r", true},
+               {"ItemDeviceConfigure", "Con&figurar", true},
+               {"ItemDeviceMonitor", "&Monitorar", true},
+               {"ItemConfiguradores", "&Configuradores", true},
                {"ItemRestoreAll", "&Restaurar Todas as Janelas", true},
-               {"ItemContents", "&Conteúdo", true},   {"ItemAbout", "&Sobre", true},
+               {"ItemContents", "&Conteúdo", true},
+               {"ItemAbout", "&Sobre", true},
                {"Item100percent", "100 &%", true}};
   for (const auto& e : items) {
     QAction* a = main.Action(e.control);

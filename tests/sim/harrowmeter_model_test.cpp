@@ -88,13 +88,13 @@ TEST_F(HmModelTest, EventModeWritesAHeaderAtTheStartOfEachRun) {
   m.Advance(1000);
   m.Advance(500);
   m.SetDigitalInput(false);
-  m.Advance(9500);  // nothing while the input is off
+  m.Advance(9500);                // nothing while the input is off
   EXPECT_EQ(m.Register(49), 15);  // waiting for the next activation
   m.SetReading(0, 101);
   m.SetDigitalInput(true);  // 14:30:20.5
   m.SetDigitalInput(false);
-  EXPECT_EQ(m.Memory(), (Words{0x8888, 0x0509, 0x1E0E, 0x1403, 100, 200, 100,
-                               0x8888, PackBytes(5, 20), 0x1E0E, 0x1403, 101, 200}));
+  EXPECT_EQ(m.Memory(), (Words{0x8888, 0x0509, 0x1E0E, 0x1403, 100, 200, 100, 0x8888,
+                               PackBytes(5, 20), 0x1E0E, 0x1403, 101, 200}));
 }
 
 TEST_F(HmModelTest, WrapKeepsTheNewestWordsAndReadsThemOldestFirst) {
@@ -201,8 +201,19 @@ TEST_F(HmModelTest, ClockRunsAndIsSetOneRegisterAtATime) {
 
 TEST_F(HmModelTest, WritesAreCheckedAndTheInstrumentsOwnRegistersKeepTheirValue) {
   const std::pair<std::uint16_t, std::uint16_t> refused[] = {
-      {52, 0}, {59, 256}, {17, 20}, {25, 0x18}, {25, 0x80}, {49, 7}, {50, PackBytes(10, 0)},
-      {51, PackBytes(0, 24)}, {177, 55}, {186, 0}, {186, 248}, {187, 5}, {148, PackBytes(10, 0)},
+      {52, 0},
+      {59, 256},
+      {17, 20},
+      {25, 0x18},
+      {25, 0x80},
+      {49, 7},
+      {50, PackBytes(10, 0)},
+      {51, PackBytes(0, 24)},
+      {177, 55},
+      {186, 0},
+      {186, 248},
+      {187, 5},
+      {148, PackBytes(10, 0)},
   };
   for (auto [reg, value] : refused) EXPECT_EQ(Ex(reg, value), kExIllegalValue) << reg;
   EXPECT_EQ(Ex(201, 0), kExIllegalAddress);

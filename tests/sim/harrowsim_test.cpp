@@ -111,9 +111,9 @@ TEST(HmState, RegistersHoldOnlyWhatTheLineWouldWrite) {
     std::uint16_t reg, value;
   };
   const Case cases[] = {
-      {hm::reg::Multiplier(1), 300},         {hm::reg::Multiplier(7), 0},
-      {hm::reg::kIntervalMinHour, 30},       {hm::reg::kIntervalTenthsSec, 0x0A00},
-      {hm::reg::kLoggingMode, 3 << 3},       {hm::reg::kAcquisitionCommand, 7},
+      {hm::reg::Multiplier(1), 300},           {hm::reg::Multiplier(7), 0},
+      {hm::reg::kIntervalMinHour, 30},         {hm::reg::kIntervalTenthsSec, 0x0A00},
+      {hm::reg::kLoggingMode, 3 << 3},         {hm::reg::kAcquisitionCommand, 7},
       {hm::reg::ChannelSetup(0), 0x0080 | 25}, {hm::reg::kNetworkBaud, 9},
   };
   for (const auto& c : cases) {
@@ -131,7 +131,8 @@ TEST(HmState, RegistersHoldOnlyWhatTheLineWouldWrite) {
     std::vector<HarrowmeterSnapshot> out;
     std::string error;
     EXPECT_FALSE(ParseState(text, out, error)) << line << hex;
-    EXPECT_NE(error.find("register " + std::to_string(c.reg) + " cannot hold"), std::string::npos) << error;
+    EXPECT_NE(error.find("register " + std::to_string(c.reg) + " cannot hold"), std::string::npos)
+        << error;
   }
   // A register left out would hold 0, which the mains frequency never takes.
   std::string text = good;
@@ -174,26 +175,33 @@ TEST(HmState, TheMemoryAFileDeclaresIsBounded) {
   for (int a = 1; a <= 247; ++a) {
     std::string b = block;
     b.replace(b.find("logger 1"), 8, "logger " + std::to_string(a));
-    b.replace(b.find("capacity 0"), 10, "capacity " + std::to_string(HarrowmeterModel::kMaxCapacity));
+    b.replace(b.find("capacity 0"), 10,
+              "capacity " + std::to_string(HarrowmeterModel::kMaxCapacity));
     text += b;
   }
   std::vector<HarrowmeterSnapshot> out;
   std::string error;
   EXPECT_FALSE(ParseState(text, out, error));
   // Refused at the fifth logger's capacity, before its memory is taken.
-  const std::size_t fifth = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.find("logger 5\n")), '\n') + 2;
-  EXPECT_EQ(error, "line " + std::to_string(fifth) + ": the loggers' memories together exceed 16777216 words");
+  const std::size_t fifth =
+      std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.find("logger 5\n")),
+                 '\n') +
+      2;
+  EXPECT_EQ(error, "line " + std::to_string(fifth) +
+                       ": the loggers' memories together exceed 16777216 words");
 }
 
 TEST(HmControl, CapacityKeepsTheNetworkWithinWhatTheStateFileHolds) {
   std::vector<std::shared_ptr<HarrowmeterModel>> models;
-  for (std::uint8_t a = 1; a <= 5; ++a) models.push_back(std::make_shared<HarrowmeterModel>(a, kNow, 1, 16));
+  for (std::uint8_t a = 1; a <= 5; ++a)
+    models.push_back(std::make_shared<HarrowmeterModel>(a, kNow, 1, 16));
   SimControl control(models, nullptr);
   for (int a = 1; a <= 3; ++a)
     EXPECT_TRUE(control.Execute("capacity " + std::to_string(a) + " 4194304").ok) << a;
   const auto refused = control.Execute("capacity 4 4194304");
   EXPECT_FALSE(refused.ok);
-  EXPECT_NE(refused.text.find("together may not exceed 16777216 words"), std::string::npos) << refused.text;
+  EXPECT_NE(refused.text.find("together may not exceed 16777216 words"), std::string::npos)
+      << refused.text;
   EXPECT_TRUE(control.Execute("capacity 4 4194288").ok);  // exactly what the others leave
   EXPECT_EQ(models[3]->Register(hm::reg::kCapacityLow), 4194288 & 0xFFFF);
 }
@@ -215,14 +223,16 @@ TEST(HmControl, CommandsReachTheModelAndBadOnesAreRefused) {
   EXPECT_EQ(m->Register(13), 0x0004);
   EXPECT_NE(control.Execute("read 4 200").text.find("200 = 32"), std::string::npos);
   EXPECT_TRUE(control.Execute("quit").quit);
-  for (const char* bad : {"set 5 1 1", "set 4 9 1", "set 4 1 40000", "input 4 maybe", "write 4 52 0",
-                          "read 4 200 2", "advance -1", "fault 4 gremlins on", "line off", "save", "frobnicate"})
+  for (const char* bad :
+       {"set 5 1 1", "set 4 9 1", "set 4 1 40000", "input 4 maybe", "write 4 52 0", "read 4 200 2",
+        "advance -1", "fault 4 gremlins on", "line off", "save", "frobnicate"})
     EXPECT_FALSE(control.Execute(bad).ok) << bad;
 }
 
 // The program: prints its pseudo-terminal, answers on it, saves its state on SIGTERM.
 TEST(HmHarrowsim, ServesALineAndSavesItsStateOnSigterm) {
-  const auto dir = std::filesystem::temp_directory_path() / ("harrowsim-test-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("harrowsim-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto state = dir / "state.txt";
   const auto link = dir / "line";
@@ -237,8 +247,8 @@ TEST(HmHarrowsim, ServesALineAndSavesItsStateOnSigterm) {
     ::dup2(in[0], STDIN_FILENO);
     ::close(out[0]);
     ::close(in[1]);
-    ::execl(HARROWSIM_PATH, "harrowsim", "--address", "5,6", "--baud", "19200", "--state", state.c_str(), "--link",
-            link.c_str(), "--speed", "100", static_cast<char*>(nullptr));
+    ::execl(HARROWSIM_PATH, "harrowsim", "--address", "5,6", "--baud", "19200", "--state",
+            state.c_str(), "--link", link.c_str(), "--speed", "100", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(out[1]);
@@ -346,7 +356,8 @@ struct Running {
 // A second harrowsim on the same --link leaves the first one's line alone; a link that no live
 // line is behind is taken; at the end, only a link that still names our own line is removed.
 TEST(HmHarrowsim, ALinkToALiveLineIsNotTakenOver) {
-  const auto dir = std::filesystem::temp_directory_path() / ("harrowsim-link-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("harrowsim-link-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto link = dir / "line";
   Running first({"--link", link.string()});

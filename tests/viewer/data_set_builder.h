@@ -25,7 +25,8 @@ devices::CDevice DataSet(std::initializer_list<int> channels, std::size_t n, dou
   d.Times.assign(16, {});
   d.BaseInterval = intervalSeconds * kSecond;
   std::vector<double> times(n);
-  for (std::size_t i = 0; i < n; ++i) times[i] = start + static_cast<double>(i) * intervalSeconds * kSecond;
+  for (std::size_t i = 0; i < n; ++i)
+    times[i] = start + static_cast<double>(i) * intervalSeconds * kSecond;
   for (int k : channels) {
     d.Counts[k] = static_cast<std::uint32_t>(n);
     d.Values[k].resize(n);
@@ -42,8 +43,9 @@ devices::CDevice DataSet(std::initializer_list<int> channels, std::size_t n, dou
 
 inline devices::CDevice DataSet(std::initializer_list<int> channels, std::size_t n, double start,
                                 double intervalSeconds = 1.0) {
-  return DataSet(channels, n, start, intervalSeconds,
-                 [](int k, std::size_t i) { return static_cast<float>(k * 100 + static_cast<int>(i)); });
+  return DataSet(channels, n, start, intervalSeconds, [](int k, std::size_t i) {
+    return static_cast<float>(k * 100 + static_cast<int>(i));
+  });
 }
 
 }  // namespace qg::viewer::testing

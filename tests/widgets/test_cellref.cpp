@@ -6,9 +6,9 @@ namespace qg::widgets {
 namespace {
 
 TEST(CellRef, ColumnLettersRoundTrip) {
-  const std::pair<int, const char*> cases[] = {{1, "A"},    {26, "Z"},    {27, "AA"},  {29, "AC"},
-                                               {52, "AZ"},  {53, "BA"},   {702, "ZZ"}, {703, "AAA"},
-                                               {16384, "XFD"}};
+  const std::pair<int, const char*> cases[] = {{1, "A"},    {26, "Z"},    {27, "AA"},
+                                               {29, "AC"},  {52, "AZ"},   {53, "BA"},
+                                               {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}};
   for (const auto& [column, letters] : cases) {
     EXPECT_EQ(ColumnLetters(column), letters);
     EXPECT_EQ(ParseColumnLetters(letters), column) << letters;
@@ -31,7 +31,9 @@ TEST(CellRef, ParsesRangesAndNormalisesCorners) {
 
 TEST(CellRef, RefusesWhatIsNoReference) {
   for (const char* text : {"", " ", "1", "A", "A0", "0A", "A-1", "XFE1", "A1048577", "A1:", ":B2",
-                           "A1:B2:C3", "AB1C", "A 1", "A1B", "ABCD1", "A99999999999", "\xc3\x84" "1",
+                           "A1:B2:C3", "AB1C", "A 1", "A1B", "ABCD1", "A99999999999",
+                           "\xc3\x84"
+                           "1",
                            "A1,B2"}) {
     EXPECT_FALSE(ParseRange(text).has_value()) << '"' << text << '"';
   }

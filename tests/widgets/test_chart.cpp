@@ -23,8 +23,10 @@ class ChartTest : public ::testing::Test {
  protected:
   ChartTest() { chart.resize(800, 500); }
   void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint pos) {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent e(type, QPointF(pos), chart.mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(pos), chart.mapToGlobal(QPointF(pos)), button, buttons,
+                  Qt::NoModifier);
     QCoreApplication::sendEvent(&chart, &e);
   }
   void Drag(Qt::MouseButton button, QPoint from, QPoint to) {
@@ -35,7 +37,8 @@ class ChartTest : public ::testing::Test {
   }
   QPoint At(double fx, double fy) {  // a point inside the plot, as fractions of it
     const QRectF p = chart.plotRect();
-    return QPoint(static_cast<int>(p.left() + fx * p.width()), static_cast<int>(p.top() + fy * p.height()));
+    return QPoint(static_cast<int>(p.left() + fx * p.width()),
+                  static_cast<int>(p.top() + fy * p.height()));
   }
   QApplication& app = test::App();  // before any widget
   Chart chart;
@@ -169,14 +172,16 @@ TEST_F(ChartTest, DraggingRightAndDownZoomsAndTheNotificationsComeInOrder) {
   chart.leftAxis().setRange(0, 50);
   std::vector<std::string> order;
   double pressX = 0, releaseX = 0;
-  QObject::connect(&chart, &Chart::mousePressed, [&](Qt::MouseButton, Qt::KeyboardModifiers, QPoint p) {
-    order.push_back("press");
-    pressX = chart.xValueAt(p);
-  });
-  QObject::connect(&chart, &Chart::mouseReleased, [&](Qt::MouseButton, Qt::KeyboardModifiers, QPoint p) {
-    order.push_back("release");
-    releaseX = chart.xValueAt(p);
-  });
+  QObject::connect(&chart, &Chart::mousePressed,
+                   [&](Qt::MouseButton, Qt::KeyboardModifiers, QPoint p) {
+                     order.push_back("press");
+                     pressX = chart.xValueAt(p);
+                   });
+  QObject::connect(&chart, &Chart::mouseReleased,
+                   [&](Qt::MouseButton, Qt::KeyboardModifiers, QPoint p) {
+                     order.push_back("release");
+                     releaseX = chart.xValueAt(p);
+                   });
   QObject::connect(&chart, &Chart::zoomed, [&] { order.push_back("zoom"); });
   QObject::connect(&chart, &Chart::undoneZoom, [&] { order.push_back("undo"); });
   const QPoint from = At(0.2, 0.25), to = At(0.6, 0.75);
@@ -258,7 +263,8 @@ std::vector<int> RowsOf(const QImage& image, int x, QRgb colour) {
 // the QPainter one must draw the line in the same place.
 TEST_F(ChartTest, DecimatedDrawingKeepsExtremesAndMatchesQPainter) {
   auto& s = chart.addSeries("a", QColor(200, 0, 0));
-  for (int i = 0; i < 1000000; ++i) s.addXY(i, i == 654321 ? 90.0 : 40.0 + 10.0 * std::sin(i * 1e-5));
+  for (int i = 0; i < 1000000; ++i)
+    s.addXY(i, i == 654321 ? 90.0 : 40.0 + 10.0 * std::sin(i * 1e-5));
   chart.bottomAxis().setRange(0, 1000000);
   chart.leftAxis().setRange(0, 100);
   const QSize size(800, 500);

@@ -112,7 +112,8 @@ TEST(SeriesData, DecimationKeepsEveryColumnsExtremes) {
   for (std::size_t i = 0; i < d.Size(); ++i) {
     const double x = d.X(i);
     if (x < x0 || x > x0 + columns * dx) continue;
-    Want& w = want[static_cast<std::size_t>(std::min(static_cast<int>(std::floor((x - x0) / dx)), columns - 1))];
+    Want& w = want[static_cast<std::size_t>(
+        std::min(static_cast<int>(std::floor((x - x0) / dx)), columns - 1))];
     w.r.lo = std::min(w.r.lo, d.Y(i));
     w.r.hi = std::max(w.r.hi, d.Y(i));
     w.first = std::min(w.first, i);

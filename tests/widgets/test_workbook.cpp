@@ -25,8 +25,11 @@ class SheetTest : public ::testing::Test {
 };
 
 TEST_F(SheetTest, SelectionReadsAsText) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"B2:AC9", "B2:AC9"}, {"AC9:B2", "B2:AC9"}, {"C3", "C3"}, {"a1:b2", "A1:B2"}, {"B2:B2", "B2"}};
+  const std::pair<const char*, const char*> cases[] = {{"B2:AC9", "B2:AC9"},
+                                                       {"AC9:B2", "B2:AC9"},
+                                                       {"C3", "C3"},
+                                                       {"a1:b2", "A1:B2"},
+                                                       {"B2:B2", "B2"}};
   for (const auto& [in, out] : cases) {
     ASSERT_TRUE(sheet.setSelectionText(in)) << in;
     EXPECT_EQ(sheet.selectionText(), out) << in;
@@ -38,7 +41,8 @@ TEST_F(SheetTest, SelectionReadsAsText) {
   // Two ranges, as a control-drag makes them.
   ASSERT_TRUE(sheet.setSelectionText("E5"));
   QItemSelectionModel* sm = sheet.view()->selectionModel();
-  sm->select(QItemSelection(sheet.model()->index(1, 1), sheet.model()->index(2, 2)), QItemSelectionModel::Select);
+  sm->select(QItemSelection(sheet.model()->index(1, 1), sheet.model()->index(2, 2)),
+             QItemSelectionModel::Select);
   EXPECT_EQ(sheet.selectionText(), "B2:C3,E5");
 
   // Nothing selected: the current cell.
@@ -144,7 +148,8 @@ TEST_F(SheetTest, HoldsAHundredThousandRows) {
   EXPECT_EQ(sheet.lastRow(), 100000);
   EXPECT_EQ(sheet.lastColumn(), 3);
   EXPECT_GE(sheet.model()->rowCount(), 100000);
-  EXPECT_EQ(sheet.model()->data(sheet.model()->index(99999, 1), Qt::DisplayRole).toString(), "100000");
+  EXPECT_EQ(sheet.model()->data(sheet.model()->index(99999, 1), Qt::DisplayRole).toString(),
+            "100000");
   sheet.resize(600, 400);
   sheet.view()->scrollToBottom();
   EXPECT_GE(sheet.view()->rowAt(sheet.view()->viewport()->height() / 2), 99000);
@@ -211,11 +216,11 @@ TEST(Workbook, SheetsAndTheUsersChoice) {
   ASSERT_NE(tabs, nullptr);
   QTabBar* bar = tabs->tabBar();
   const QPoint p = bar->tabRect(1).center();
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), bar->mapToGlobal(QPointF(p)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), bar->mapToGlobal(QPointF(p)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(bar, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), bar->mapToGlobal(QPointF(p)), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), bar->mapToGlobal(QPointF(p)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(bar, &release);
   EXPECT_EQ(book.currentIndex(), 1);
   ASSERT_EQ(chosen.count(), 1);

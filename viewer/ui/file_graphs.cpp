@@ -35,9 +35,7 @@ using shell::Q;
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 // "Description (*.ext)|*.ext" as the toolkit's dialogs take it: the description.
-QString QtFilter(const std::string& filter) {
-  return Q(filter.substr(0, filter.find('|')));
-}
+QString QtFilter(const std::string& filter) { return Q(filter.substr(0, filter.find('|'))); }
 
 }  // namespace
 
@@ -70,9 +68,9 @@ FileGraphs::FileGraphs(shell::Program& program, QMdiArea& mdi, const shell::Main
   };
   chooseSaveFile = [this](const std::string& title, const std::string& filter,
                           const std::string& proposed) -> std::optional<std::string> {
-    const QString name = QFileDialog::getSaveFileName(mdi_.window(), Q(title), Q(proposed),
-                                                      QtFilter(filter), nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
+    const QString name =
+        QFileDialog::getSaveFileName(mdi_.window(), Q(title), Q(proposed), QtFilter(filter),
+                                     nullptr, QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty()) return std::nullopt;
     return name.toStdString();
   };
@@ -120,7 +118,8 @@ void FileGraphs::Bind(const std::function<QAction*(const std::string&)>& action)
     if (!Item100percentClick() && monitorCommand) monitorCommand("Item100percent");
   });
   // Import stays disabled, as the menu has it; its command is here for when it is enabled.
-  if (QAction* a = action("ItemImport")) connect(a, &QAction::triggered, this, [this] { ItemImportClick(); });
+  if (QAction* a = action("ItemImport"))
+    connect(a, &QAction::triggered, this, [this] { ItemImportClick(); });
 }
 
 void FileGraphs::Message(const std::string& text) { program_.Messages().Message(text); }
@@ -215,7 +214,8 @@ TFormFile* FileGraphs::OpenCollection(const devices::CDevice& device) {
     outcome = collect::Collect(
         request, program_.Link(), program_.Clock(),
         [this, show](const collect::ProgressState& s) {
-          QMetaObject::invokeMethod(this, [show, s] { show(s); }, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              this, [show, s] { show(s); }, Qt::QueuedConnection);
         },
         texts);
     QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
@@ -265,9 +265,9 @@ void FileGraphs::SubWindowActivated(QMdiSubWindow* sub) {
 }
 
 void FileGraphs::ItemOpenClick() {
-  const auto chosen = chooseOpenFile(texts_.texts[shell::kTextOpenFile],
-                                     {texts_.texts[shell::kTextHistoryFilter],
-                                      texts_.texts[shell::kTextMonitorFilter]});
+  const auto chosen = chooseOpenFile(
+      texts_.texts[shell::kTextOpenFile],
+      {texts_.texts[shell::kTextHistoryFilter], texts_.texts[shell::kTextMonitorFilter]});
   if (!chosen) return;
   if (chosen->second == 1) {
     if (openMonitorFile) openMonitorFile(chosen->first);

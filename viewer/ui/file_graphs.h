@@ -26,7 +26,7 @@ class Program;
 class TFormProgress;
 class TFormTit;
 struct MainTexts;
-}
+}  // namespace qg::shell
 namespace qg::widgets {
 class Chart;
 }
@@ -51,8 +51,8 @@ class FileGraphs : public QObject {
   // The file dialogs; the toolkit's unless replaced (tests answer them). `filters` are the
   // program's "Description (*.ext)|*.ext" texts; the open dialog answers the path and the index
   // of the chosen filter.
-  std::function<std::optional<std::pair<std::string, int>>(
-      const std::string& title, const std::vector<std::string>& filters)>
+  std::function<std::optional<std::pair<std::string, int>>(const std::string& title,
+                                                           const std::vector<std::string>& filters)>
       chooseOpenFile;
   std::function<std::optional<std::string>(const std::string& title, const std::string& filter,
                                            const std::string& proposed)>

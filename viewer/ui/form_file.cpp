@@ -135,12 +135,13 @@ void TFormFile::Fill(std::unique_ptr<devices::CDevice> data, shell::TFormProgres
     widgets::LineSeries& line = chart_->series(k);
     line.clear();
     const std::size_t n =
-        static_cast<std::size_t>(k) < d.Values.size() && static_cast<std::size_t>(k) < d.Times.size()
+        static_cast<std::size_t>(k) < d.Values.size() &&
+                static_cast<std::size_t>(k) < d.Times.size()
             ? std::min<std::size_t>({d.Counts[k], d.Values[k].size(), d.Times[k].size()})
             : 0;
     if (progress && (k == 0 || sinceUpdate.elapsed() >= 100)) {
-      progress->LabelColl()->setText(Q(texts_.loadingChannel + " " + std::to_string(k + 1) + " " +
-                                       texts_.inGraph));
+      progress->LabelColl()->setText(
+          Q(texts_.loadingChannel + " " + std::to_string(k + 1) + " " + texts_.inGraph));
       progress->ProgressBarColl()->setValue(k * 100 / 16);
       progress->repaint();
       sinceUpdate.restart();

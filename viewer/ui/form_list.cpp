@@ -114,8 +114,8 @@ void TFormList::AddSheet(TFormFile* graph, bool reuseFirst) {
         if ((column - 4) % 3 != 0 || k >= 16) return {};
         return Q(ValueCell(*dataSet, k, i));
       },
-      static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(listing.count, 1),
-                                             widgets::kMaxRow)),
+      static_cast<int>(
+          std::min<std::size_t>(std::max<std::size_t>(listing.count, 1), widgets::kMaxRow)),
       kListColumns);
   LayOutSheet(index);
 }
@@ -142,13 +142,15 @@ void TFormList::WriteInfo(TFormFile* graph) {
   const devices::CDevice& d = *graph->Data();
   plugins::PluginHost& host = program_.Host();
   const std::string source = d.SourceType;
-  memo_->setPlainText(Q(InfoText(d, CaptionOf(graph), [&host, source](int type) {
-    return plugins::InputTypeName(host, source, type).value_or(" ");
-  }, texts_)));
+  memo_->setPlainText(Q(InfoText(
+      d, CaptionOf(graph),
+      [&host, source](int type) {
+        return plugins::InputTypeName(host, source, type).value_or(" ");
+      },
+      texts_)));
 }
 
-void TFormList::SetCurrentGraph(const std::string& caption,
-                                const std::vector<TFormFile*>& graphs) {
+void TFormList::SetCurrentGraph(const std::string& caption, const std::vector<TFormFile*>& graphs) {
   for (TFormFile* g : graphs)
     if (std::find(sheets_.begin(), sheets_.end(), g) == sheets_.end()) AddSheet(g, false);
   current_ = caption;

@@ -130,12 +130,12 @@ bool TFormRange::ButtonOKClick() {
     return false;
   }
   if (!p.request) {
-    const std::string& suffix = p.failed == RangeField::InitialDate || p.failed == RangeField::FinalDate
-                                    ? texts_.invalidDate
-                                    : (p.failed == RangeField::InitialTime ||
-                                               p.failed == RangeField::FinalTime
-                                           ? texts_.invalidTime
-                                           : texts_.invalidNumber);
+    const std::string& suffix =
+        p.failed == RangeField::InitialDate || p.failed == RangeField::FinalDate
+            ? texts_.invalidDate
+            : (p.failed == RangeField::InitialTime || p.failed == RangeField::FinalTime
+                   ? texts_.invalidTime
+                   : texts_.invalidNumber);
     program_.Messages().Message("'" + p.failedText + "'" + suffix);
     reject();
     return false;
@@ -164,8 +164,9 @@ void TFormRange::Spin(int field, int step) {
   const auto next = IsDate(field) ? SpinDate(text, step)
                                   : (IsTime(field) ? SpinTime(text, step) : SpinLimit(text, step));
   if (!next) {
-    const std::string& suffix =
-        IsDate(field) ? texts_.invalidDate : (IsTime(field) ? texts_.invalidTime : texts_.invalidNumber);
+    const std::string& suffix = IsDate(field)
+                                    ? texts_.invalidDate
+                                    : (IsTime(field) ? texts_.invalidTime : texts_.invalidNumber);
     program_.Messages().Message("'" + text + "'" + suffix);
     return;
   }

@@ -26,10 +26,11 @@ double Days(const QDateTime& t) {
 }
 
 void FillChart(Chart& chart, double start) {
-  const QColor colours[] = {Qt::red,    Qt::blue,      QColor(0, 255, 0), Qt::yellow,
-                            Qt::cyan,   QColor(0xFF8000), Qt::magenta,    QColor(0, 128, 128)};
+  const QColor colours[] = {Qt::red,  Qt::blue,         QColor(0, 255, 0), Qt::yellow,
+                            Qt::cyan, QColor(0xFF8000), Qt::magenta,       QColor(0, 128, 128)};
   chart.setTitle(QStringLiteral("Demo: 8 smooth lines of 3,600 points, 1 noisy line of 1,000,000"));
-  chart.setFoot(QStringLiteral("1ª aq.: ") + ChartAxis::formatDateTime(start, "dd/MM/yyyy hh:mm:ss") +
+  chart.setFoot(QStringLiteral("1ª aq.: ") +
+                ChartAxis::formatDateTime(start, "dd/MM/yyyy hh:mm:ss") +
                 QStringLiteral("   Última aq.: ") +
                 ChartAxis::formatDateTime(start + 3599 * kSecond, "dd/MM/yyyy hh:mm:ss"));
   chart.setBackColor(QColor(192, 192, 192));
@@ -75,9 +76,11 @@ void FillSheet(Sheet& sheet, double start, int rows) {
     sheet.setCellText(r, 2, ChartAxis::formatDateTime(t, "dd/MM/yyyy"));
     sheet.setCellText(r, 3, ChartAxis::formatDateTime(t, "hh:mm:ss.z").left(10));
     for (int k = 1; k <= 4; ++k) {
-      sheet.setCellText(r, 4 + 3 * (k - 1), QString::asprintf("%.1f", 10.0 * k + 8.0 * std::sin(r * 0.01 * k)));
+      sheet.setCellText(r, 4 + 3 * (k - 1),
+                        QString::asprintf("%.1f", 10.0 * k + 8.0 * std::sin(r * 0.01 * k)));
     }
-    sheet.setCellText(r, 13, (r % 97) ? QString::asprintf("%.2f", r * 0.01) : QStringLiteral("????"));
+    sheet.setCellText(r, 13,
+                      (r % 97) ? QString::asprintf("%.2f", r * 0.01) : QStringLiteral("????"));
   }
 }
 

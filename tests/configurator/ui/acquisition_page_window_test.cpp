@@ -27,9 +27,7 @@ class AcquisitionWindow : public HarrowcfgWindow {
     model->SetRegisterRaw(reg::kIntervalMinHour, 0);
     model->SetCapacity(capacity);
   }
-  std::string Label(const char* name) const {
-    return Find<QLabel>(name)->text().toStdString();
-  }
+  std::string Label(const char* name) const { return Find<QLabel>(name)->text().toStdString(); }
   // Function 6 requests as register and value.
   // Function 6 requests since the last mark, as register and value.
   std::vector<std::pair<int, int>> WrittenValues() const {
@@ -83,7 +81,9 @@ TEST_F(AcquisitionWindow, EachRefusalShowsItsTextAndWritesNothing) {
       {{{"EditHrsInterv", "24"}}, m[117]},
       {{{"EditMinInterv", "60"}}, m[118]},
       {{{"EditSecInterv", "60"}}, m[119]},
-      {{{"EditHrsInterv", "0"}, {"EditMinInterv", "0"}, {"EditSecInterv", "0"},
+      {{{"EditHrsInterv", "0"},
+        {"EditMinInterv", "0"},
+        {"EditSecInterv", "0"},
         {"EditDecInterv", "0"}},
        m[121]},
       {{{"EditMult1", "2"}, {"EditMult2", "2"}, {"EditMult3", "2"}}, m[123]},

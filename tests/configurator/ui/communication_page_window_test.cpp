@@ -71,8 +71,8 @@ TEST_F(CommunicationWindow, ReadAtAnAddressWhereNobodyAnswersTellsBothAndKeepsTh
   Click("ButtonNetRead");
   const MessageTable& m = cfg->Messages();
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.History()[0].text, m[kSlotAddressReadError] + " 12 " + m[kSlotAndBaud] +
-                                         " 4800!\n\n" + m[kSlotRunSearch]);
+  EXPECT_EQ(boxes.History()[0].text,
+            m[kSlotAddressReadError] + " 12 " + m[kSlotAndBaud] + " 4800!\n\n" + m[kSlotRunSearch]);
   EXPECT_EQ(Par().address, 12);
   EXPECT_EQ(Par().baud, 4800);
   EXPECT_TRUE(Find<QWidget>("ButtonNetRead")->isEnabled());

@@ -29,7 +29,8 @@ using namespace qg;
 using viewer::testing::At;
 using viewer::testing::DataSet;
 
-std::string Save(const std::filesystem::path& dir, const std::string& name, const devices::CDevice& d) {
+std::string Save(const std::filesystem::path& dir, const std::string& name,
+                 const devices::CDevice& d) {
   const std::string path = (dir / name).string();
   history::SaveGraph(path, d);
   return path;
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
   f16->ChartFile()->bottomAxis().setRange(At(2002, 3, 1, 10, 10, 0), At(2002, 3, 1, 10, 20, 0));
   f16->ChartFile()->leftAxis().setRange(50, 600);
   QApplication::processEvents();
-  f16->ChartFileMouseMove(f16->ChartFile()->positionOf(At(2002, 3, 1, 10, 15, 0, 500), 200).toPoint());
+  f16->ChartFileMouseMove(
+      f16->ChartFile()->positionOf(At(2002, 3, 1, 10, 15, 0, 500), 200).toPoint());
   Shot(&main, out / "file_graph_zoomed.png");
   graphs->Item100percentClick();
 
@@ -95,8 +97,9 @@ int main(int argc, char** argv) {
 
   auto a = DataSet({0, 1}, 200, At(2002, 3, 1, 10, 0, 0), 5.0, wave);
   a.Title = "Forno";
-  auto b = DataSet({0}, 120, At(2002, 3, 2, 8, 0, 0), 5.0,
-                   [](int, std::size_t i) { return static_cast<float>(60 + 20 * std::cos(i / 15.0)); });
+  auto b = DataSet({0}, 120, At(2002, 3, 2, 8, 0, 0), 5.0, [](int, std::size_t i) {
+    return static_cast<float>(60 + 20 * std::cos(i / 15.0));
+  });
   b.Title = "Estufa";
   graphs->OpenHistoryFile(Save(out, "forno.hst", a));
   viewer::TFormFile* fb = graphs->OpenHistoryFile(Save(out, "estufa.hst", b));

@@ -292,8 +292,10 @@ TEST_F(ViewerWindows, OverlayAndJoin) {
 
 TEST_F(ViewerWindows, OverlayRefusals) {
   StartMain();
-  TFormFile* nine = Open("nove.hst", DataSet({0, 1, 2, 3, 4, 5, 6, 7, 8}, 10, At(2002, 3, 1, 9, 0, 0), 5.0));
-  TFormFile* eight = Open("oito.hst", DataSet({0, 1, 2, 3, 4, 5, 6, 7}, 10, At(2002, 3, 1, 10, 0, 0), 10.0));
+  TFormFile* nine =
+      Open("nove.hst", DataSet({0, 1, 2, 3, 4, 5, 6, 7, 8}, 10, At(2002, 3, 1, 9, 0, 0), 5.0));
+  TFormFile* eight =
+      Open("oito.hst", DataSet({0, 1, 2, 3, 4, 5, 6, 7}, 10, At(2002, 3, 1, 10, 0, 0), 10.0));
   ASSERT_TRUE(nine && eight);
   Activate(eight);
   graphs->ItemMergeGraphicClick();
