@@ -12,22 +12,10 @@
 #include <QVBoxLayout>
 
 #include "configurator/line_table.h"
+#include "configurator/ui/page_controls.h"
 
 namespace qg::configurator {
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-void SetText(QLineEdit* e, const std::string& text) {
-  const QSignalBlocker block(e);
-  if (e->text() != Q(text)) e->setText(Q(text));
-}
-
-void SetChecked(QRadioButton* b, bool on) {
-  const QSignalBlocker block(b);
-  b->setChecked(on);
-}
 
 // Enabled with the window colour, or disabled on grey.
 void SetGrey(QWidget* w, bool enabled) {

@@ -11,25 +11,10 @@
 #include <QVBoxLayout>
 
 #include "configurator/line_table.h"
+#include "configurator/ui/page_controls.h"
 #include "configurator/ui/radio_group.h"
 
 namespace qg::configurator {
-namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-// Shown text without a change event reaching the model.
-void SetText(QLineEdit* e, const std::string& text) {
-  const QSignalBlocker block(e);
-  if (e->text() != Q(text)) e->setText(Q(text));
-}
-void SetChecked(QCheckBox* b, bool on) {
-  const QSignalBlocker block(b);
-  b->setChecked(on);
-}
-
-}  // namespace
 
 ChannelPage::ChannelPage(ChannelPageModel& model, const LineTable& lines, QWidget* parent)
     : QWidget(parent), model_(model) {

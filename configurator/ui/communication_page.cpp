@@ -10,11 +10,10 @@
 
 #include "configurator/line_table.h"
 #include "configurator/message_table.h"
+#include "configurator/ui/page_controls.h"
 
 namespace qg::configurator {
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* Label(const std::string& text, const char* name, QWidget* parent) {
   auto* l = new QLabel(Q(text), parent);

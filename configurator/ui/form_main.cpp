@@ -18,13 +18,12 @@
 #include "configurator/ui/channel_page.h"
 #include "configurator/ui/communication_page.h"
 #include "configurator/ui/form_dlg_comm.h"
+#include "configurator/ui/page_controls.h"
 #include "configurator/write_sequence.h"
 #include "harrowmeter/status_texts.h"
 
 namespace qg::configurator {
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
+namespace {}  // namespace
 
 TFormMain::TFormMain(Configurator& cfg, UrlOpener& help, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
