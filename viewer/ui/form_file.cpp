@@ -120,8 +120,8 @@ TFormFile::~TFormFile() {
   if (!closed_ && closing) closing(this);
 }
 
-void TFormFile::Fill(std::unique_ptr<devices::CDevice> data, shell::TFormProgress* progress) {
-  data_ = std::move(data);
+void TFormFile::Fill(std::unique_ptr<devices::CDevice> dataSet, shell::TFormProgress* progress) {
+  data_ = std::move(dataSet);
   if (!data_) return;
   const devices::CDevice& d = *data_;
   if (progress) {

@@ -32,7 +32,7 @@ class TFormFile : public QWidget {
   ~TFormFile() override;
 
   // Takes the data set and draws it; the progress window, when given, follows the channels.
-  void Fill(std::unique_ptr<devices::CDevice> data, shell::TFormProgress* progress);
+  void Fill(std::unique_ptr<devices::CDevice> dataSet, shell::TFormProgress* progress);
 
   const devices::CDevice* Data() const { return data_.get(); }
   widgets::Chart* ChartFile() const { return chart_; }

@@ -88,10 +88,10 @@ TEST_F(MonitorWindows, RefreshTicksScaleMarkAndBoundTheTrace) {
   Choose(1, "Forno", 1);
   Dialog().EditDec(0)->setText("2");
   ASSERT_EQ(Dialog().ButtonApplyClick(), ApplyOutcome::Applied);
-  devices::CDevice* forno = Device("Forno");
+  devices::CDevice* fornoDevice = Device("Forno");
   // Values as the poller leaves them, without the line.
-  forno->SetLatestValue(0, 1234);
-  forno->SetLatestValue(1, devices::kNoValue);
+  fornoDevice->SetLatestValue(0, 1234);
+  fornoDevice->SetLatestValue(1, devices::kNoValue);
   testClock.AdvanceSeconds(1);
   w->TimerGraficoTimer();
   EXPECT_EQ(Value(w, 0), "12.34");
@@ -125,9 +125,9 @@ TEST_F(MonitorWindows, AlarmsOfThePenDialog) {
   EXPECT_EQ(messages.History().back().text, "O alarme Lo deve ter valor inferior ao do alarme Hi!");
   pen.EditAlrLo()->setText("10");
   EXPECT_TRUE(pen.ButtonOKClick());
-  devices::CDevice* forno = Device("Forno");
+  devices::CDevice* fornoDevice = Device("Forno");
   const auto tick = [&](float raw) {
-    forno->SetLatestValue(0, raw);
+    fornoDevice->SetLatestValue(0, raw);
     testClock.AdvanceSeconds(1);
     w->TimerGraficoTimer();
     return w->LabelAlr(0)->isVisibleTo(w) ? w->LabelAlr(0)->text().toStdString() : "";
