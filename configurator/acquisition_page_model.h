@@ -74,6 +74,8 @@ class AcquisitionPageModel {
   std::string ClockText() const;
   // Each channel's acquisitions when the memory is filled.
   ChannelCounts Shares() const { return MemoryShares(cfg_); }
+  // What the programmed-acquisitions dialog shows for the page's current choices.
+  ProgrammedTable Programmed() const { return ProgrammedAcquisitions(cfg_, stopNbr_); }
   void Refresh();
 
  private:

@@ -169,4 +169,36 @@ std::optional<InfoLines> ProgrammeLines(const HarrowmeterConfig& cfg,
   return std::nullopt;
 }
 
+ProgrammedTable ProgrammedAcquisitions(const HarrowmeterConfig& cfg,
+                                       const std::string& stopNbrText) {
+  constexpr const char* kNone = "----";
+  ProgrammedTable t;
+  std::optional<ChannelCounts> counts;
+  const auto each = [&](std::int64_t n) {
+    ChannelCounts c{};
+    for (int i = 0; i < harrowmeter::kChannels; ++i)
+      if (cfg.Enabled[i]) c[i] = n / Mult(cfg, i);
+    return c;
+  };
+  if (cfg.StopMode == 2)
+    counts = each(stopNbrText.empty() ? 0 : cfg.ProgrammedCount);
+  else if (cfg.StartMode == harrowmeter::kStartAtTime && cfg.StopMode == 1)
+    counts = each(BaseIntervalsBetween(cfg));
+  else if (cfg.StopMode == 0 && cfg.Wrap == 0)
+    counts = MemoryShares(cfg);
+  // The other programmes (a serial start with a stop date, no stop, a digital-input start) and
+  // any other combination have no count to show.
+  std::int64_t total = 0;
+  for (int i = 0; i < harrowmeter::kChannels; ++i) {
+    if (!counts || !cfg.Enabled[i]) {
+      t.channels[i] = kNone;
+      continue;
+    }
+    t.channels[i] = std::to_string((*counts)[i]);
+    total += (*counts)[i];
+  }
+  t.total = counts ? std::to_string(total) : kNone;
+  return t;
+}
+
 }  // namespace qg::configurator

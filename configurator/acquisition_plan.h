@@ -49,4 +49,13 @@ std::optional<InfoLines> ProgrammeLines(const harrowmeter::HarrowmeterConfig& cf
                                         const std::string& stopNbrText,
                                         const MessageTable& messages);
 
+// What the programmed-acquisitions dialog shows: each channel's acquisitions, "----" for a
+// disabled channel or a programme whose count is open, and their total.
+struct ProgrammedTable {
+  std::array<std::string, harrowmeter::kChannels> channels;
+  std::string total;
+};
+ProgrammedTable ProgrammedAcquisitions(const harrowmeter::HarrowmeterConfig& cfg,
+                                       const std::string& stopNbrText);
+
 }  // namespace qg::configurator
