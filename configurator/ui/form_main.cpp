@@ -17,13 +17,14 @@
 #include "configurator/ui/acquisition_page.h"
 #include "configurator/ui/channel_page.h"
 #include "configurator/ui/communication_page.h"
+#include "configurator/ui/diagnosis_page.h"
 #include "configurator/ui/form_dlg_comm.h"
+#include "configurator/ui/form_prog_log.h"
 #include "configurator/ui/page_controls.h"
 #include "configurator/write_sequence.h"
 #include "harrowmeter/status_texts.h"
 
 namespace qg::configurator {
-namespace {}  // namespace
 
 TFormMain::TFormMain(Configurator& cfg, UrlOpener& help, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -32,11 +33,13 @@ TFormMain::TFormMain(Configurator& cfg, UrlOpener& help, QWidget* parent)
       help_(help),
       channelModel_(cfg.Config(), cfg.Messages(), cfg.Boxes(), [this] { MarkChannelsDirty(); }),
       acquisitionModel_(cfg.Config(), cfg.Messages(), cfg.Boxes(), cfg.Clock(),
-                        [this] { MarkAcquisitionDirty(); }) {
+                        [this] { MarkAcquisitionDirty(); }),
+      diagnosisModel_(cfg.Config(), cfg.Messages(), cfg.Boxes()) {
   setObjectName("FormMain");
   cfg_.LoadLanguage();
   Build();
   dlgComm_ = new TFormDlgComm(this);
+  progLog_ = new TFormProgLog(cfg_.Lines(), this);
   Timer1_.setObjectName("Timer1");
   Timer1_.setInterval(500);
   connect(&Timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -54,6 +57,8 @@ void TFormMain::Build() {
   acquisitionPage_ = new AcquisitionPage(acquisitionModel_, lines, PageControl1_);
   acquisitionPage_->onStartRemote = [this] { ButtonStartRemoteClick(); };
   acquisitionPage_->onStopRemote = [this] { ButtonStopRemoteClick(); };
+  acquisitionPage_->onProgLog = [this] { ButtonProgLogClick(); };
+  diagnosisPage_ = new DiagnosisPage(diagnosisModel_, lines, PageControl1_);
   communicationPage_ = new CommunicationPage(lines, cfg_.Messages(), PageControl1_);
   connect(communicationPage_->ButtonConnectHost, &QPushButton::clicked, this,
           [this] { ButtonConnectHostClick(); });
@@ -67,7 +72,7 @@ void TFormMain::Build() {
     QWidget* sheet = p == kPageChannels        ? static_cast<QWidget*>(channelPage_)
                      : p == kPageAcquisitions  ? static_cast<QWidget*>(acquisitionPage_)
                      : p == kPageCommunication ? static_cast<QWidget*>(communicationPage_)
-                                               : new QWidget(PageControl1_);
+                                               : static_cast<QWidget*>(diagnosisPage_);
     sheet->setObjectName(QString("TabSheet%1").arg(p + 1));
     PageControl1_->addTab(sheet, Q(lines[kLineTabChannels + p]));
   }
@@ -134,6 +139,7 @@ void TFormMain::LoadPages() {
   // A load never leaves the configuration dirty: it shows what the instrument holds.
   channelPage_->Load(0);
   acquisitionPage_->Load();
+  diagnosisPage_->Load();
   ClearChannelsDirty();
   ClearAcquisitionDirty();
 }
@@ -244,6 +250,11 @@ void TFormMain::ButtonStopRemoteClick() {
   if (code != 0)
     cfg_.Boxes().Show(platform::BoxKind::Warning, cfg_.Messages()[kSlotWriteError],
                       cfg_.Messages()[kSlotStopRemoteError], platform::Buttons::Ok);
+}
+
+void TFormMain::ButtonProgLogClick() {
+  progLog_->Fill(acquisitionModel_.Programmed());
+  progLog_->exec();
 }
 
 void TFormMain::RefillCommunication() {
@@ -447,13 +458,35 @@ void TFormMain::PageControl1Change(int page) {
   } else if (page == kPageDiagnosis) {
     Timer1_.setInterval(1000);
     Timer1_.start();
+    diagnosisPage_->RefillColumns();
   }
 }
 
 void TFormMain::Timer1Timer() {
   // A tick that comes while a transaction is on the line waits for the next one.
   if (onLink_) return;
-  if (currentPage_ == kPageAcquisitions) acquisitionPage_->ShowClock();
+  if (currentPage_ == kPageAcquisitions) {
+    acquisitionPage_->ShowClock();
+    return;
+  }
+  if (currentPage_ != kPageDiagnosis) return;
+  DiagnosisIo io;
+  io.readLive = [this](harrowmeter::LiveBlock& words) {
+    return OnLink([this, &words] { return cfg_.Ops().ReadLiveBlock(words); });
+  };
+  io.write = [this](std::uint16_t reg, std::uint16_t value) {
+    return OnLink([this, reg, value] { return cfg_.Ops().WriteRegisterChecked(reg, value); });
+  };
+  io.readStoredCount = [this](std::int32_t capacity) {
+    std::int64_t count = -1;
+    OnLink([this, capacity, &count] {
+      count = cfg_.Ops().ReadStoredCount(capacity);
+      return std::uint8_t{0};
+    });
+    return count;
+  };
+  io.askWriteError = [this](const std::string& text) { return cfg_.WriteErrorBox(text); };
+  diagnosisPage_->Tick(io);
 }
 
 void TFormMain::ButtonOKClick() {

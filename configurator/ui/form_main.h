@@ -11,6 +11,7 @@
 #include "configurator/acquisition_page_model.h"
 #include "configurator/channel_page_model.h"
 #include "configurator/configurator.h"
+#include "configurator/diagnosis_page_model.h"
 #include "configurator/link_thread.h"
 #include "configurator/ui/url_opener.h"
 
@@ -22,6 +23,8 @@ namespace qg::configurator {
 class AcquisitionPage;
 class ChannelPage;
 class CommunicationPage;
+class DiagnosisPage;
+class TFormProgLog;
 class TFormDlgComm;
 
 class TFormMain : public QDialog {
@@ -62,6 +65,8 @@ class TFormMain : public QDialog {
   // The remote commands: 15 or 0 to register 49, a box when the write fails.
   void ButtonStartRemoteClick();
   void ButtonStopRemoteClick();
+  // ">>": the programmed-acquisitions dialog, modal.
+  void ButtonProgLogClick();
 
   void WaitOpen(const std::string& caption, const std::string& text, int steps);
   void WaitStep(int n);
@@ -88,6 +93,8 @@ class TFormMain : public QDialog {
   Configurator& Cfg() { return cfg_; }
   ChannelPage& Channels() { return *channelPage_; }
   AcquisitionPage& Acquisitions() { return *acquisitionPage_; }
+  DiagnosisPage& Diagnosis() { return *diagnosisPage_; }
+  TFormProgLog& ProgLog() { return *progLog_; }
   TFormDlgComm& DlgComm() { return *dlgComm_; }
   QTabWidget& PageControl() { return *PageControl1_; }
   QTimer& Timer1() { return Timer1_; }
@@ -111,16 +118,19 @@ class TFormMain : public QDialog {
   UrlOpener& help_;
   ChannelPageModel channelModel_;
   AcquisitionPageModel acquisitionModel_;
+  DiagnosisPageModel diagnosisModel_;
   QTabWidget* PageControl1_ = nullptr;
   ChannelPage* channelPage_ = nullptr;
   AcquisitionPage* acquisitionPage_ = nullptr;
   CommunicationPage* communicationPage_ = nullptr;
+  DiagnosisPage* diagnosisPage_ = nullptr;
   QPushButton* ButtonOK_ = nullptr;
   QPushButton* ButtonCancel_ = nullptr;
   QPushButton* ButtonApply_ = nullptr;
   QPushButton* ButtonHelp_ = nullptr;
   QTimer Timer1_;
   TFormDlgComm* dlgComm_ = nullptr;
+  TFormProgLog* progLog_ = nullptr;
   int currentPage_ = kPageChannels;
   bool channelsDirty_ = false;
   bool acquisitionDirty_ = false;

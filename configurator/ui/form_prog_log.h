@@ -1,0 +1,28 @@
+#pragma once
+// "Aquisições Programadas": each channel's programmed acquisitions and their total, shown from
+// the Aquisições page.
+#include <QDialog>
+#include <array>
+
+#include "configurator/acquisition_plan.h"
+
+class QLabel;
+
+namespace qg::configurator {
+
+class LineTable;
+
+class TFormProgLog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFormProgLog(const LineTable& lines, QWidget* parent = nullptr);
+
+  void Fill(const ProgrammedTable& table);
+
+ private:
+  std::array<QLabel*, harrowmeter::kChannels> LblProgCh_{};
+  QLabel* LblProgTot_ = nullptr;
+};
+
+}  // namespace qg::configurator
