@@ -40,6 +40,7 @@ TFormMain::TFormMain(Configurator& cfg, UrlOpener& help, QWidget* parent)
   Build();
   dlgComm_ = new TFormDlgComm(this);
   progLog_ = new TFormProgLog(cfg_.Lines(), this);
+  progLog_->onHelp = [this] { OpenHelp("AquisicoesProgramadas"); };
   Timer1_.setObjectName("Timer1");
   Timer1_.setInterval(500);
   connect(&Timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -512,11 +513,13 @@ void TFormMain::ButtonCancelClick() {
   close();
 }
 
-void TFormMain::ButtonHelpClick() {
+void TFormMain::ButtonHelpClick() { OpenHelp("Conteudo"); }
+
+void TFormMain::OpenHelp(const char* topic) {
   const auto file = cfg_.HelpFile();
   if (file.empty()) return;
   QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
-  url.setFragment("Conteudo");
+  url.setFragment(topic);
   help_.OpenUrl(url.toString(QUrl::FullyEncoded).toStdString());
 }
 

@@ -111,6 +111,8 @@ class TFormMain : public QDialog {
   // The identification register read at `address`; true when a Harrowmeter answers.
   bool Identify(std::uint16_t address);
   void RefillCommunication();
+  // The help file at `topic`, in the desktop's browser.
+  void OpenHelp(const char* topic);
   void PageControl1Changing(int leaving);
   void PageControl1Change(int page);
 

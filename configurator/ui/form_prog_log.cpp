@@ -1,8 +1,10 @@
 #include "configurator/ui/form_prog_log.h"
 
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "configurator/line_table.h"
 #include "configurator/ui/page_controls.h"
@@ -39,6 +41,10 @@ TFormProgLog::TFormProgLog(const LineTable& lines, QWidget* parent)
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   grid->addWidget(close, harrowmeter::kChannels + 1, 0, 1, 2, Qt::AlignHCenter);
   grid->setSizeConstraint(QLayout::SetFixedSize);
+  auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
+  connect(f1, &QShortcut::activated, this, [this] {
+    if (onHelp) onHelp();
+  });
 }
 
 void TFormProgLog::Fill(const ProgrammedTable& table) {

@@ -3,6 +3,7 @@
 // the Aquisições page.
 #include <QDialog>
 #include <array>
+#include <functional>
 
 #include "configurator/acquisition_plan.h"
 
@@ -19,6 +20,8 @@ class TFormProgLog : public QDialog {
   explicit TFormProgLog(const LineTable& lines, QWidget* parent = nullptr);
 
   void Fill(const ProgrammedTable& table);
+
+  std::function<void()> onHelp;  // F1
 
  private:
   std::array<QLabel*, harrowmeter::kChannels> LblProgCh_{};

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 #include "configurator/ui/form_prog_log.h"
@@ -148,6 +149,7 @@ TEST_F(DiagnosisWindow, ProgrammedAcquisitionsDialogShowsThePagesChoices) {
     model->SetRegisterRaw(static_cast<std::uint16_t>(reg::kIntervalMultiplier + i), 1);
   }
   WriteSettings("");
+  WriteFile(current / "help" / "Hrwcfg.html", "<html></html>");
   Start();
   form->PageControl().setCurrentIndex(TFormMain::kPageAcquisitions);
   Click("RadioStopNbr");
@@ -161,12 +163,16 @@ TEST_F(DiagnosisWindow, ProgrammedAcquisitionsDialogShowsThePagesChoices) {
     seen.push_back(dlg.findChild<QLabel*>("LblProgTot")->text().toStdString());
     seen.push_back(dlg.findChild<QLabel*>("LblTitProgCh1")->text().toStdString());
     seen.push_back(dlg.windowTitle().toStdString());
+    emit dlg.findChild<QShortcut*>()->activated();  // F1: the dialog's own topic
     dlg.findChild<QPushButton*>("ButtonClose")->click();
   });
   Click("ButtonProgLog");
   EXPECT_EQ(seen, (std::vector<std::string>{"100", "25", "----", "----", "----", "----", "----",
                                             "----", "125", "Canal 1:", "Aquisições Programadas"}));
   EXPECT_FALSE(form->ProgLog().isVisible());
+  ASSERT_EQ(desktop.urls.size(), 1u);
+  EXPECT_NE(desktop.urls[0].find("Hrwcfg.html#AquisicoesProgramadas"), std::string::npos)
+      << desktop.urls[0];
 }
 
 }  // namespace
