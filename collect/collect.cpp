@@ -63,11 +63,13 @@ class Progress {
   ProgressState state_;
 };
 
-// One request with its attempts, back to back; the last attempt's code stands.
-bool Request(serial::Link& link, std::uint16_t function, std::uint32_t start, std::uint32_t count,
-             std::uint16_t* into) {
+// One request with its attempts, back to back; the last attempt's code stands. A cancel stops
+// it before the next attempt.
+bool Request(serial::Link& link, const std::function<bool()>& cancelled, std::uint16_t function,
+             std::uint32_t start, std::uint32_t count, std::uint16_t* into) {
   serial::DRVPAR& par = link.Par();
   for (int i = 0; i < kAttempts; ++i) {
+    if (cancelled && cancelled()) return false;
     par.function = function;
     par.start = start;
     par.count = count;
@@ -81,7 +83,7 @@ bool Request(serial::Link& link, std::uint16_t function, std::uint32_t start, st
 
 CollectOutcome Collect(const CollectRequest& request, serial::Link& link,
                        const platform::Clock& clock, const ProgressFn& progressFn,
-                       const CollectTexts& texts) {
+                       const CollectTexts& texts, const std::function<bool()>& cancelled) {
   CollectOutcome out;
   devices::CDevice& data = out.data;
   data.Name = request.name;
@@ -92,7 +94,7 @@ CollectOutcome Collect(const CollectRequest& request, serial::Link& link,
   Progress progress(progressFn, texts);
   link.Par().address = request.address;
   const auto fail = [&](int result) {
-    out.result = result;
+    out.result = cancelled && cancelled() ? kCollectCancelled : result;
     data.ErrorCode = link.Par().result;
     progress.Hide();
     return std::move(out);
@@ -100,11 +102,11 @@ CollectOutcome Collect(const CollectRequest& request, serial::Link& link,
 
   hm::ConfigBlock image{};
   progress.Show(texts.readingPart1);
-  if (!Request(link, request.readFunction, 0, hm::kFirstPartCount, image.data()))
+  if (!Request(link, cancelled, request.readFunction, 0, hm::kFirstPartCount, image.data()))
     return fail(kCollectConfig1Failed);
   progress.Bar(100);
   progress.Show(texts.readingPart2);
-  if (!Request(link, request.readFunction, hm::kSecondPartStart, hm::kSecondPartCount,
+  if (!Request(link, cancelled, request.readFunction, hm::kSecondPartStart, hm::kSecondPartCount,
                image.data() + hm::kSecondPartStart))
     return fail(kCollectConfig2Failed);
   progress.Bar(100);
@@ -129,15 +131,15 @@ CollectOutcome Collect(const CollectRequest& request, serial::Link& link,
   progress.Show(texts.collecting);
   std::uint32_t offset = 0;
   for (std::size_t b = 0; b < plan.blocks.size(); ++b) {
-    if (!Request(link, 0x72, static_cast<std::uint32_t>(b) * kMemoryBlockWords, plan.blocks[b],
-                 memory.data() + offset))
+    if (!Request(link, cancelled, 0x72, static_cast<std::uint32_t>(b) * kMemoryBlockWords,
+                 plan.blocks[b], memory.data() + offset))
       return fail(kCollectMemoryFailed);
     offset += plan.blocks[b];
     progress.Bar(static_cast<int>(b * 100 / plan.blocks.size()));
   }
 
   std::uint16_t written[2] = {0, 0};
-  if (!Request(link, request.readFunction, reg::kTotalWrittenHigh, 2, written))
+  if (!Request(link, cancelled, request.readFunction, reg::kTotalWrittenHigh, 2, written))
     return fail(kCollectTotalFailed);
   const std::uint32_t total = hm::JoinCount32(written[0], written[1]);
 
@@ -153,7 +155,8 @@ CollectOutcome Collect(const CollectRequest& request, serial::Link& link,
     for (std::uint32_t at = from; at < to;) {
       // Requests end on the block boundaries of the first pass.
       const std::uint32_t n = std::min(to - at, kMemoryBlockWords - at % kMemoryBlockWords);
-      if (!Request(link, 0x72, at, n, memory.data() + at)) return fail(kCollectMemoryFailed);
+      if (!Request(link, cancelled, 0x72, at, n, memory.data() + at))
+        return fail(kCollectMemoryFailed);
       at += n;
     }
     offset = std::max(offset, to);

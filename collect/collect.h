@@ -20,11 +20,12 @@ enum CollectResult : int {
   kCollectNothing = 4,        // no acquisitions stored (or none to be found in the memory)
   kCollectTotalFailed = 5,    // the request of registers 183-184
   kCollectDamaged = 6,        // the configuration read cannot describe a real programme
+  kCollectCancelled = 7,      // the user stopped it; nothing was collected
 };
 
 // The texts of a collection; the language file may replace them.
 struct CollectTexts {
-  std::array<std::string, 7> results = {
+  std::array<std::string, 8> results = {
       "",
       "Erro na leitura da 1ª parte da configuração!",
       "Erro na leitura da 2ª parte da configuração!",
@@ -33,6 +34,7 @@ struct CollectTexts {
       "Erro na leitura da 3ª parte da configuração!",
       // Followed by the channel and the multiplier found.
       "Configuração danificada: multiplicador fora da faixa de 1 a 255 no canal ",
+      "Coleta cancelada! Nada foi coletado.",
   };
   // Followed by "left/stored": a collection that could not hold every stored word.
   std::string leftOut = "Coleta incompleta! Palavras da memória deixadas de fora: ";
@@ -42,7 +44,7 @@ struct CollectTexts {
   std::string collecting = "Coletando as aquisições";
 };
 
-// The result's text; empty for success and for codes outside 0..6.
+// The result's text; empty for success and for codes outside 0..7.
 std::string CollectResultText(int result, const CollectTexts& texts = {});
 
 // What the progress window shows; reported after every change.
@@ -84,8 +86,10 @@ std::string CollectMessage(const CollectOutcome& outcome, const CollectTexts& te
 inline constexpr int kAttempts = 3;
 
 // Runs a whole collection on an open link. `clock` gives the year of event-mode headers.
+// `cancelled` is asked before every request: true stops the collection there, with nothing
+// collected (the request on the line ends first).
 CollectOutcome Collect(const CollectRequest& request, serial::Link& link,
                        const platform::Clock& clock, const ProgressFn& progress = {},
-                       const CollectTexts& texts = {});
+                       const CollectTexts& texts = {}, const std::function<bool()>& cancelled = {});
 
 }  // namespace qg::collect

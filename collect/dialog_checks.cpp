@@ -19,21 +19,23 @@ std::string DeviceTypeShown(const devices::NetworkModel& network, const std::str
 }
 
 CheckOutcome CheckCollect(const std::string& name, const devices::NetworkModel& network,
-                          devices::DeviceList& devices, serial::Link& link,
+                          devices::DeviceList& devices, serial::LinkAccess& link,
                           const DialogTexts& texts) {
   CheckOutcome out;
   devices::CDevice* device = devices.Find(name);
   if (!device) return {CollectCheck::UnknownDevice, texts.unknownDevice, nullptr};
   if (device->DeviceType != kCollectableType)
     return {CollectCheck::NotCollectable, texts.noCollection, nullptr};
-  if (!link.DDM_IfDriverExist()) {
-    const auto baud = platform::StrToInt(network.baud);
-    const bool ok = network.portIndex > 0 && network.portIndex <= 127 && baud && *baud > 0 &&
-                    *baud <= 65535 &&
-                    link.DDM_OpenDriver(static_cast<std::uint8_t>(network.portIndex),
-                                        static_cast<std::uint16_t>(*baud));
-    if (!ok) return {CollectCheck::PortUnavailable, texts.portUnavailable, nullptr};
-  }
+  const auto baud = platform::StrToInt(network.baud);
+  const bool settingsOk =
+      network.portIndex > 0 && network.portIndex <= 127 && baud && *baud > 0 && *baud <= 65535;
+  bool open = false;
+  link.Run([&](serial::Link& l) {
+    open = l.DDM_IfDriverExist() ||
+           (settingsOk && l.DDM_OpenDriver(static_cast<std::uint8_t>(network.portIndex),
+                                           static_cast<std::uint16_t>(*baud)));
+  });
+  if (!open) return {CollectCheck::PortUnavailable, texts.portUnavailable, nullptr};
   if (device->Scanning || device->UseCount > 0) return {CollectCheck::InUse, texts.inUse, nullptr};
   out.device = device;
   return out;

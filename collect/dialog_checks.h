@@ -7,6 +7,7 @@
 #include "devices/device.h"
 #include "devices/network.h"
 #include "serial/link.h"
+#include "serial/link_access.h"
 
 namespace qg::collect {
 
@@ -37,7 +38,7 @@ struct CheckOutcome {
 // The checks in their order. Opens the port with the network's port and baud when it is not
 // open yet; it stays open whatever follows.
 CheckOutcome CheckCollect(const std::string& name, const devices::NetworkModel& network,
-                          devices::DeviceList& devices, serial::Link& link,
+                          devices::DeviceList& devices, serial::LinkAccess& link,
                           const DialogTexts& texts = {});
 
 }  // namespace qg::collect

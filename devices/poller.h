@@ -1,12 +1,14 @@
 #pragma once
 // The poll of one device and the one-second scan tick over the device list.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
-namespace qg::plugins {
-class PluginHost;
-}
+#include "plugins/plugin_host.h"
+
 namespace qg::serial {
 class Link;
 }
@@ -26,6 +28,29 @@ inline constexpr const char* kPointerLost = "Pointer loosing ";
 // outside 0..17, an offset outside the block) fails the poll with code 2 and no traffic.
 bool PollDevice(CDevice& device, serial::Link& link, plugins::PluginHost& host);
 
+// One poll a tick asks for. Planned where the device objects live (a program's window thread),
+// read where the link lives, and its words stored back where it was planned.
+struct PollOrder {
+  CDevice* device = nullptr;  // for the planning side only: the link side never touches it
+  std::uint8_t address = 0;
+  std::optional<plugins::PollPlan> plan;  // empty: the plug-in answered an impossible block
+  // The outcome: the block read (count + 1 words) and the link error code, 0 after a good read.
+  std::vector<std::uint16_t> words;
+  int error = 0;
+};
+
+struct TickPlan {
+  std::vector<PollOrder> polls;
+  bool closePort = false;  // nothing scans any more: the port closes after the polls
+};
+
+// The reads of one order, three attempts, on the thread that owns the link.
+void RunPoll(PollOrder& order, serial::Link& link);
+// Every poll of a tick, then the port closed if the tick asks for it.
+void RunTick(TickPlan& plan, serial::Link& link);
+// Stores a poll's words as the device's latest values, or the no-value marker after a failure.
+void StorePoll(const PollOrder& order, CDevice& device);
+
 class Scanner {
  public:
   struct Hooks {
@@ -38,6 +63,12 @@ class Scanner {
 
   // One tick: at most five polls, round-robin from where the last tick stopped.
   void Tick(DeviceList& devices, serial::Link& link, plugins::PluginHost& host);
+
+  // The same tick in two halves, for a program whose link lives on a thread of its own: Plan
+  // moves the cursor and decides the polls (`portOpen`: the link's port as it stands); RunTick
+  // reads them; Finish stores what came back into the devices still in the list.
+  TickPlan Plan(DeviceList& devices, bool portOpen, plugins::PluginHost& host);
+  void Finish(const TickPlan& plan, DeviceList& devices);
 
   // "Erro de comunicação Código N" after a failed poll, empty after a good one.
   const std::string& StatusText() const { return status_; }

@@ -13,6 +13,7 @@
 #include "platform/message_service.h"
 #include "plugins/plugin_host.h"
 #include "serial/link.h"
+#include "serial/link_access.h"
 
 namespace qg::monitor {
 namespace {
@@ -189,10 +190,20 @@ void ConfMonitor::Load() {
 }
 
 bool ConfMonitor::EnsurePort() {
-  if (s_.link.DDM_IfDriverExist()) return true;
   const long baud = platform::StrToInt(s_.network.baud).value_or(9600);
-  return s_.link.DDM_OpenDriver(static_cast<std::uint8_t>(s_.network.portIndex),
-                                static_cast<std::uint16_t>(baud));
+  bool open = false;
+  s_.link.Run([&](serial::Link& link) {
+    open = link.DDM_IfDriverExist() ||
+           link.DDM_OpenDriver(static_cast<std::uint8_t>(s_.network.portIndex),
+                               static_cast<std::uint16_t>(baud));
+  });
+  return open;
+}
+
+int ConfMonitor::OnLink(const std::function<int(serial::Link&)>& read) {
+  int result = 0;
+  s_.link.Run([&](serial::Link& link) { result = read(link); });
+  return result;
 }
 
 void ConfMonitor::DecimalRule(int k, int inputType, int channelDecimals) {
@@ -381,11 +392,15 @@ void ConfMonitor::ReadInputTypes() {
     const int channel = p.paramIndex;
     auto& inputType = d->InputType[static_cast<std::size_t>(k)];
     int code = 0;
-    if (devices::ReadChannelInputType(*d, channel, s_.link, s_.host, code) == 0) {
+    if (OnLink([&](serial::Link& link) {
+          return devices::ReadChannelInputType(*d, channel, link, s_.host, code);
+        }) == 0) {
       inputType = static_cast<std::uint16_t>(code);
       if (p.tag.empty() && p.unit.empty() && p.dec.empty()) {
         devices::ChannelDescription desc;
-        if (devices::ReadChannelDescription(*d, channel, s_.link, s_.host, desc) == 0) {
+        if (OnLink([&](serial::Link& link) {
+              return devices::ReadChannelDescription(*d, channel, link, s_.host, desc);
+            }) == 0) {
           p.tag = InstrumentText(desc.tag, kTagMax);
           p.unit = InstrumentText(desc.unit, kUnitMax);
           DecimalRule(k, code, desc.decimalPosition);
@@ -393,11 +408,15 @@ void ConfMonitor::ReadInputTypes() {
       }
     } else {
       int type = 0;
-      const bool typeRead = devices::ReadTypeRegister(*d, s_.link, s_.host, type) == 0;
+      const bool typeRead = OnLink([&](serial::Link& link) {
+                              return devices::ReadTypeRegister(*d, link, s_.host, type);
+                            }) == 0;
       if (typeRead) inputType = static_cast<std::uint16_t>(type);
       int places = 0;
-      if (devices::ReadDecimalPosition(*d, channel, typeRead ? type : 0, s_.link, s_.host,
-                                       places) == 0 &&
+      if (OnLink([&](serial::Link& link) {
+            return devices::ReadDecimalPosition(*d, channel, typeRead ? type : 0, link, s_.host,
+                                                places);
+          }) == 0 &&
           places != 0)
         p.dec = std::to_string(places);
     }
@@ -442,12 +461,16 @@ bool ConfMonitor::ReadOnePenTag(int k) {
   s_.progress.SetLabel(texts_.readingPenTags + " " + std::to_string(k + 1));
   s_.progress.Repaint();
   int code = 0;
-  if (devices::ReadChannelInputType(*d, p.paramIndex, s_.link, s_.host, code) != 0) {
+  if (OnLink([&](serial::Link& link) {
+        return devices::ReadChannelInputType(*d, p.paramIndex, link, s_.host, code);
+      }) != 0) {
     s_.messages.Message(texts_.inputTypesError);
     return false;
   }
   devices::ChannelDescription desc;
-  if (devices::ReadChannelDescription(*d, p.paramIndex, s_.link, s_.host, desc) != 0) {
+  if (OnLink([&](serial::Link& link) {
+        return devices::ReadChannelDescription(*d, p.paramIndex, link, s_.host, desc);
+      }) != 0) {
     s_.messages.Message(texts_.tagsError);
     return false;
   }
@@ -466,7 +489,7 @@ void ConfMonitor::ReadTitle() {
     return;
   }
   std::string t;
-  if (devices::ReadTitle(*d, s_.link, s_.host, t) != 0) {
+  if (OnLink([&](serial::Link& link) { return devices::ReadTitle(*d, link, s_.host, t); }) != 0) {
     s_.messages.Message(texts_.titleError);
     return;
   }

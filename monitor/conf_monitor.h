@@ -26,7 +26,8 @@ class PluginHost;
 }
 namespace qg::serial {
 class Link;
-}
+class LinkAccess;
+}  // namespace qg::serial
 
 namespace qg::monitor {
 
@@ -39,7 +40,7 @@ struct MonitorServices {
   devices::DeviceList& devices;
   devices::NetworkModel& network;
   plugins::PluginHost& host;
-  serial::Link& link;
+  serial::LinkAccess& link;  // each read runs where the link lives, the apply waiting for it
   history::HistoryList& histories;
   platform::MessageService& messages;
   ProgressView& progress;
@@ -126,6 +127,8 @@ class ConfMonitor {
   std::optional<std::array<int, kPens>> DecimalEdits() const;
   // Opens the port as the device network selects it when it is closed; false when it will not.
   bool EnsurePort();
+  // One read on the link; its result code.
+  int OnLink(const std::function<int(serial::Link&)>& read);
   void DecimalRule(int k, int inputType, int channelDecimals);
 
   MonitorServices s_;

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 #include "platform/cp1252.h"
@@ -72,6 +73,7 @@ std::filesystem::path PluginHost::LibraryPath(std::string_view type) const {
 }
 
 void* PluginHost::Handle(std::string_view type, std::string* failure) {
+  std::lock_guard lock(handlesMu_);
   if (const auto it = handles_.find(type); it != handles_.end()) return it->second;
   if (!IsValidTypeName(type)) {
     if (failure != nullptr) *failure = "not a device type name";

@@ -1,10 +1,12 @@
 #pragma once
 // Calls into device plug-ins by device type name. The library of type T is T.so in the folder
 // the host was built with (the program's own folder); it is loaded on first use and never
-// unloaded. Not thread-safe: every call comes from the user-interface thread.
+// unloaded. A program calls it from its window thread and from the thread of its link (the
+// information reads): loading is guarded, and the exports themselves answer from constants.
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +77,7 @@ class PluginHost {
                       std::string& buffer, bool clearWhenNoLibrary);
 
   std::filesystem::path folder_;
+  std::mutex handlesMu_;
   std::map<std::string, void*, std::less<>> handles_;  // never closed
 };
 

@@ -45,7 +45,7 @@ TFormCfg::TFormCfg(Program& program, QWidget* parent) : QDialog(parent), program
 
 // The configurator opens the port without sharing; while ours is open it could not work.
 void TFormCfg::BitBtnExecutarClick() {
-  if (program_.Link().DDM_IfDriverExist()) {
+  if (program_.Runner().PortOpen()) {
     program_.Messages().Message(texts_.messages[2]);
     return;
   }

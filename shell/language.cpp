@@ -357,6 +357,7 @@ constexpr AddedLine kAddedLines[] = {
     {249, "Endereço fora da faixa de 1 a 247, dispositivo não criado: "},
     {250, "Configuração danificada: multiplicador fora da faixa de 1 a 255 no canal "},
     {251, "Coleta incompleta! Palavras da memória deixadas de fora: "},
+    {252, "Coleta cancelada! Nada foi coletado."},
     // 260-289: the monitors
     {260, "Lê tags internos"},
     {261, "Não foi possível gravar o arquivo histórico "},

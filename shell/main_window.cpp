@@ -21,6 +21,7 @@
 #include "monitor/ui/form_graph.h"
 #include "monitor/ui/monitor_desk.h"
 #include "plugins/ui/form_select_device.h"
+#include "serial/link.h"
 #include "shell/form_about.h"
 #include "shell/form_cfg.h"
 #include "shell/form_progress.h"
@@ -141,7 +142,7 @@ TFormMain::TFormMain(Program& program, std::string fileArgument, QWidget* parent
   resize(900, 640);
 
   // The device list exists with the program; the port starts closed.
-  program_.Link().DDM_CloseDriver();
+  program_.Runner().Run([](serial::Link& link) { link.DDM_CloseDriver(); });
   program_.OpenSettings();
 
   timerMain_.setObjectName("TimerMain");
@@ -353,7 +354,21 @@ void TFormMain::TimerMainTimer() {
 }
 
 void TFormMain::TimerDDMTimer() {
-  scanner_.Tick(program_.Devices(), program_.Link(), program_.Host());
+  // A tick that finds the last one still on the line (a dead line holds each poll for its
+  // time-outs) is skipped, not queued: the line never runs behind with a burst of old ticks.
+  if (scanInFlight_) {
+    ++skippedTicks_;
+    return;
+  }
+  auto plan = std::make_shared<devices::TickPlan>(
+      scanner_.Plan(program_.Devices(), program_.Runner().PortOpen(), program_.Host()));
+  if (plan->polls.empty() && !plan->closePort) return;
+  scanInFlight_ = true;
+  program_.Runner().Post([plan](serial::Link& link) { devices::RunTick(*plan, link); }, this,
+                         [this, plan] {
+                           scanInFlight_ = false;
+                           scanner_.Finish(*plan, program_.Devices());
+                         });
 }
 
 void TFormMain::TimerHistoryTimer() { program_.HistoryTick(); }
@@ -434,6 +449,14 @@ void TFormMain::ItemCloseAllClick() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
+  // A read the user waits for is under way further down this thread's stack: it is asked to
+  // stop, and the close comes back once it has unwound.
+  if (program_.Runner().Waiting()) {
+    program_.Runner().RequestCancel();
+    event->ignore();
+    QTimer::singleShot(50, this, &QWidget::close);
+    return;
+  }
   ShutDown();
   event->accept();
 }
@@ -456,7 +479,7 @@ void TFormMain::ShutDown() {
     if (const devices::CDevice* device = program_.Devices().Find(label))
       program_.Devices().Remove(device);
   }
-  program_.Link().DDM_CloseDriver();
+  program_.Runner().Run([](serial::Link& link) { link.DDM_CloseDriver(); });
 }
 
 }  // namespace qg::shell

@@ -3,6 +3,7 @@
 // the three one-second timers, start-up and shut-down.
 #include <QMainWindow>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,6 +76,9 @@ class TFormMain : public QMainWindow {
   const MainTexts& Texts() const { return texts_; }
   MonitorCount& Monitors() { return monitors_; }
   devices::Scanner& Scanner() { return scanner_; }
+  // A scan tick is on the line; the ticks skipped because one was.
+  bool ScanInFlight() const { return scanInFlight_; }
+  std::uint64_t SkippedTicks() const { return skippedTicks_; }
 
   devices::TFormConfigure* FormConfigure() const { return formConfigure_; }
   devices::TFormAdvance* FormAdvance() const { return formAdvance_; }
@@ -136,6 +140,8 @@ class TFormMain : public QMainWindow {
   QTimer timerDDM_;
   QTimer timerHistory_;
   devices::Scanner scanner_;
+  bool scanInFlight_ = false;
+  std::uint64_t skippedTicks_ = 0;
 
   devices::TFormConfigure* formConfigure_ = nullptr;
   devices::TFormAdvance* formAdvance_ = nullptr;

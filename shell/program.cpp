@@ -61,8 +61,14 @@ Program::Program(ProgramPaths paths, platform::MessageService& messages, Desktop
       desktop_(desktop),
       clock_(clock),
       link_(std::make_unique<serial::Link>(serial::LinkVariant::Quillgraph, ports_, clock_)),
+      runner_(std::make_unique<LinkRunner>(*link_)),
       host_(platform::PluginDir(paths_.programDir)) {
-  link_->Par().timeout = kDefaultTimeout;
+  link_->Par().timeout = kDefaultTimeout;  // before the link's thread has any work
+}
+
+void Program::SetTimeout(std::int32_t timeout) {
+  timeout_ = timeout;
+  runner_->Post([timeout](serial::Link& link) { link.Par().timeout = timeout; }, nullptr, {});
 }
 
 void Program::LoadLanguage() {
@@ -80,10 +86,13 @@ void Program::OpenSettings() {
     settings_ = platform::ProfileFile();
     messages_.Warning(error);  // it names the file
   }
-  ports_ = platform::PortMap::FromProfile(settings_);
+  ApplyPortSettings();
 }
 
-void Program::ApplyPortSettings() { ports_ = platform::PortMap::FromProfile(settings_); }
+void Program::ApplyPortSettings() {
+  // The link reads the map when it opens a port: it changes where the link lives.
+  runner_->Run([&](serial::Link&) { ports_ = platform::PortMap::FromProfile(settings_); });
+}
 
 bool Program::StoreSettings() {
   // Only the keys changed since the file was read go into it, as it is now: what was added to
@@ -97,7 +106,9 @@ bool Program::StoreSettings() {
 }
 
 devices::ApplyResult Program::ReadAndApplyNetwork() {
-  devices::ReadNetworkSettings(settings_, network_, link_->Par().timeout);
+  std::int32_t timeout = timeout_;
+  devices::ReadNetworkSettings(settings_, network_, timeout);
+  if (timeout != timeout_) SetTimeout(timeout);
   return ApplyNetwork();
 }
 

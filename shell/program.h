@@ -19,6 +19,7 @@
 #include "serial/link.h"
 #include "shell/desktop.h"
 #include "shell/language.h"
+#include "shell/link_runner.h"
 #include "shell/texts.h"
 
 namespace qg::shell {
@@ -66,7 +67,12 @@ class Program {
   const LanguageFile& Language() const { return language_; }
   const SharedTexts& Shared() const { return shared_; }
   platform::ProfileFile& Settings() { return settings_; }
-  serial::Link& Link() { return *link_; }
+  // The link lives on its own thread: windows reach it only through the runner.
+  LinkRunner& Runner() { return *runner_; }
+  // The extra time-out in force (the network dialog's, the settings', a monitor file's); a
+  // change reaches the link before any work handed over after it.
+  std::int32_t Timeout() const { return timeout_; }
+  void SetTimeout(std::int32_t timeout);
   plugins::PluginHost& Host() { return host_; }
   devices::DeviceList& Devices() { return devices_; }
   devices::NetworkModel& Network() { return network_; }
@@ -90,6 +96,8 @@ class Program {
   platform::ProfileFile settings_;
   platform::PortMap ports_;
   std::unique_ptr<serial::Link> link_;
+  std::unique_ptr<LinkRunner> runner_;  // after the link: ends before it
+  std::int32_t timeout_ = kDefaultTimeout;
   plugins::PluginHost host_;
   devices::DeviceList devices_;
   devices::NetworkModel network_;

@@ -169,6 +169,7 @@ void ApplyCollectTexts(const LanguageFile& file, collect::CollectTexts& t) {
   file.Apply(239, t.results[5]);
   file.Apply(250, t.results[6]);
   file.Apply(251, t.leftOut);
+  file.Apply(252, t.results[7]);
 }
 
 }  // namespace qg::shell

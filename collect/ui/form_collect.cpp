@@ -95,8 +95,8 @@ void TFormCollect::ComboDevNameChange() {
 void TFormCollect::ButtonCollectClick() {
   const int i = comboDevName_->currentIndex();
   const std::string name = i <= 0 ? std::string() : comboDevName_->currentText().toStdString();
-  const CheckOutcome check =
-      CheckCollect(name, program_.Network(), program_.Devices(), program_.Link(), texts_.messages);
+  const CheckOutcome check = CheckCollect(name, program_.Network(), program_.Devices(),
+                                          program_.Runner(), texts_.messages);
   if (check.check != CollectCheck::Ok || check.device == nullptr) {
     program_.Messages().Message(check.message);
     return;

@@ -12,8 +12,8 @@
 #include "configurator/channel_page_model.h"
 #include "configurator/configurator.h"
 #include "configurator/diagnosis_page_model.h"
-#include "configurator/link_thread.h"
 #include "configurator/ui/url_opener.h"
+#include "serial/link_thread.h"
 
 class QPushButton;
 class QTabWidget;
@@ -138,7 +138,7 @@ class TFormMain : public QDialog {
   bool acquisitionDirty_ = false;
   bool statusWarned_ = false;
   bool onLink_ = false;
-  LinkThread linkThread_;  // last: ends before the members its jobs use
+  serial::LinkThread linkThread_;  // last: ends before the members its jobs use
 };
 
 }  // namespace qg::configurator

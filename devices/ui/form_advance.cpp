@@ -43,7 +43,7 @@ TFormAdvance::TFormAdvance(Program& program, QWidget* parent) : QDialog(parent),
 }
 
 void TFormAdvance::showEvent(QShowEvent* event) {
-  editTimeout_->setText(QString::number(program_.Link().Par().timeout));
+  editTimeout_->setText(QString::number(program_.Timeout()));
   QDialog::showEvent(event);
 }
 
@@ -55,7 +55,7 @@ void TFormAdvance::ButtonOKClick() {
     program_.Messages().Message(platform::ConversionErrorText(text));
     return;
   }
-  program_.Link().Par().timeout = static_cast<std::int32_t>(*value);
+  program_.SetTimeout(static_cast<std::int32_t>(*value));
   accept();
 }
 

@@ -201,8 +201,7 @@ void TFormConfigure::ButtonOKClick() {
   const auto result = program_.ApplyNetwork();
   ShowModel();
   if (!result.ok) return;
-  devices::WriteNetworkSettings(program_.Settings(), program_.Network(),
-                                program_.Link().Par().timeout);
+  devices::WriteNetworkSettings(program_.Settings(), program_.Network(), program_.Timeout());
   program_.StoreSettings();
   accept();
 }

@@ -68,7 +68,7 @@ TFormConfMonitor::TFormConfMonitor(shell::Program& program, shell::TFormProgress
       program_(program),
       texts_(TextsOf(program)),
       progress_(progress),
-      model_({program.Devices(), program.Network(), program.Host(), program.Link(),
+      model_({program.Devices(), program.Network(), program.Host(), program.Runner(),
               program.Histories(), program.Messages(), progress_},
              texts_) {
   setObjectName("FormConfMonitor");

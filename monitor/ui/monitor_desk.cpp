@@ -144,8 +144,10 @@ bool MonitorDesk::OpenMonitorFile(const std::string& path) {
         if (const devices::CDevice* d = devices.Find(*label)) devices.Remove(d);
   }
   // The port of the file may be another one.
-  program_.Link().DDM_CloseDriver();
-  ApplyCommSection(*file, network, program_.Link().Par().timeout);
+  program_.Runner().Run([](serial::Link& link) { link.DDM_CloseDriver(); });
+  std::int32_t timeout = program_.Timeout();
+  ApplyCommSection(*file, network, timeout);
+  program_.SetTimeout(timeout);
   program_.ApplyNetwork();
   if (networkReplaced) networkReplaced();
 
@@ -182,8 +184,7 @@ bool MonitorDesk::SaveMonitorFile(const std::string& path) {
     children.emplace_back(SectionOf(w->Config(), tags, units, w->Texts().none));
   }
   std::string error;
-  if (WriteMonitorFile(path, program_.Network(), program_.Link().Par().timeout, children, error))
-    return true;
+  if (WriteMonitorFile(path, program_.Network(), program_.Timeout(), children, error)) return true;
   program_.Messages().Warning(error);
   return false;
 }

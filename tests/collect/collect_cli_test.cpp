@@ -242,7 +242,8 @@ TEST(CollectDialog, ChecksInOrder) {
   ports.Set(1, sim.slave.Path());
   ports.Set(2, "/nonexistent/tty");
   platform::SystemClock clock;
-  serial::Link link(serial::LinkVariant::Quillgraph, ports, clock);
+  serial::Link serialLink(serial::LinkVariant::Quillgraph, ports, clock);
+  serial::DirectLinkAccess link(serialLink);
   struct Case {
     std::string name;
     CollectCheck check;
@@ -265,7 +266,7 @@ TEST(CollectDialog, ChecksInOrder) {
   EXPECT_EQ(ok.check, CollectCheck::Ok);
   ASSERT_NE(ok.device, nullptr);
   EXPECT_EQ(ok.device->Name, "Forno");
-  EXPECT_TRUE(link.DDM_IfDriverExist());
+  EXPECT_TRUE(serialLink.DDM_IfDriverExist());
   busy.UseCount = 1;
   EXPECT_EQ(CheckCollect("Estufa", net, list, link).message,
             "Não é possível realizar coleta enquanto houver algum gráfico de monitoração!");
@@ -273,7 +274,7 @@ TEST(CollectDialog, ChecksInOrder) {
   busy.Scanning = true;
   EXPECT_EQ(CheckCollect("Estufa", net, list, link).check, CollectCheck::InUse);
   // The port opened by the checks stays open.
-  EXPECT_TRUE(link.DDM_IfDriverExist());
+  EXPECT_TRUE(serialLink.DDM_IfDriverExist());
 }
 
 }  // namespace

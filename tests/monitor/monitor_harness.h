@@ -19,6 +19,7 @@
 #include "platform/serial_port.h"
 #include "plugins/plugin_host.h"
 #include "serial/link.h"
+#include "serial/link_access.h"
 #include "sim/harrowmeter_model.h"
 #include "sim/rtu_slave.h"
 
@@ -146,13 +147,14 @@ class MonitorHarness : public ::testing::Test {
   platform::PortMap ports;
   platform::SystemClock clock;
   serial::Link link{serial::LinkVariant::Quillgraph, ports, clock};
+  serial::DirectLinkAccess linkAccess{link};
   plugins::PluginHost host{QG_PLUGIN_FIXTURES};
   devices::DeviceList devices;
   devices::NetworkModel network;
   history::HistoryList histories;
   platform::ScriptedMessageService messages;
   FakeProgress progress;
-  ConfMonitor conf{{devices, network, host, link, histories, messages, progress}};
+  ConfMonitor conf{{devices, network, host, linkAccess, histories, messages, progress}};
   FakeWindow window;
   std::filesystem::path dir;
 };

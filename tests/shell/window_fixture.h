@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,20 @@ inline QApplication& App() {
     return e;
   }();
   return environment->App();
+}
+
+// Lets the scan tick on the line come back to the window, as the event loop does; a tick that
+// never comes back fails the test instead of hanging it.
+inline void WaitForScan(TFormMain& main) {
+  QElapsedTimer waited;
+  waited.start();
+  while (main.ScanInFlight()) {
+    if (waited.elapsed() > 30000) {
+      ADD_FAILURE() << "the scan tick never came back";
+      return;
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  }
 }
 
 class WindowFixture {

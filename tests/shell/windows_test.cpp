@@ -80,8 +80,8 @@ TEST_F(ShellWindowsTest, StartUpReadsAndAppliesTheSettings) {
   EXPECT_EQ(forno->Port, 1);
   EXPECT_EQ(forno->Baud, 19200);
   EXPECT_EQ(forno->ChannelCount, 8);
-  EXPECT_EQ(program->Link().Par().timeout, 120);
-  EXPECT_FALSE(program->Link().DDM_IfDriverExist());
+  EXPECT_EQ(program->Timeout(), 120);
+  EXPECT_FALSE(program->Runner().PortOpen());
 
   devices::TFormConfigure& conf = *main.FormConfigure();
   EXPECT_EQ(conf.ComboPort()->currentText(), "COM1");
@@ -280,19 +280,24 @@ TEST_F(ShellWindowsTest, StatusBarShowsAFailedPollInTheWindowsLanguage) {
                 : std::string());
     if (!english) std::filesystem::remove(current / kLanguageFileName);
     TFormMain& main = Start();
-    program->Link().Par().timeout = 0;
+    program->SetTimeout(0);
     auto* forno = program->Devices().Find("Forno");
     ASSERT_NE(forno, nullptr);
     forno->Scanning = true;
     forno->UseCount = 1;
-    ASSERT_TRUE(program->Link().DDM_OpenDriver(1, 19200)) << program->Link().OpenError();
+    std::string openError;
+    program->Runner().Run([&](serial::Link& link) {
+      if (!link.DDM_OpenDriver(1, 19200)) openError = link.OpenError() + " ";
+    });
+    ASSERT_EQ(openError, "");
     main.TimerDDMTimer();
+    testing::WaitForScan(main);
     main.TimerMainTimer();
     EXPECT_EQ(main.StatusText(),
               english ? "Communication error Code 8" : "Erro de comunicação Código 8");
     EXPECT_EQ(forno->LatestValue(0), devices::kNoValue);
     main.close();
-    EXPECT_FALSE(program->Link().DDM_IfDriverExist());
+    EXPECT_FALSE(program->Runner().PortOpen());
     mainWindow.reset();
   }
 }
@@ -307,11 +312,13 @@ TEST_F(ShellWindowsTest, ConfiguratorsDialog) {
   const CfgTexts texts;
 
   // Port open: refused, the dialog stays.
-  ASSERT_TRUE(program->Link().DDM_OpenDriver(2, 9600));
+  bool opened = false;
+  program->Runner().Run([&](serial::Link& link) { opened = link.DDM_OpenDriver(2, 9600); });
+  ASSERT_TRUE(opened);
   cfg.show();
   cfg.BitBtnExecutar()->click();
   EXPECT_TRUE(cfg.isVisible());
-  program->Link().DDM_CloseDriver();
+  program->Runner().Run([](serial::Link& link) { link.DDM_CloseDriver(); });
 
   // The program missing: its message, and the dialog closes.
   cfg.BitBtnExecutar()->click();
@@ -514,22 +521,22 @@ TEST_F(ShellWindowsTest, ShutDownRemovesTheAcceptedDevices) {
 TEST_F(ShellWindowsTest, TimeOutDialogShowsStoresAndRefusesText) {
   TFormMain& main = Start();
   devices::TFormAdvance& advance = *main.FormAdvance();
-  program->Link().Par().timeout = 75;
+  program->SetTimeout(75);
   advance.show();
   EXPECT_EQ(advance.EditTimeout()->text(), "75");
   advance.EditTimeout()->setText("abc");
   advance.ButtonOK()->click();
-  EXPECT_EQ(program->Link().Par().timeout, 75);
+  EXPECT_EQ(program->Timeout(), 75);
   EXPECT_TRUE(advance.isVisible());
   ASSERT_EQ(messages.Count(), 1u);
   advance.EditTimeout()->setText(" 200 ");
   advance.ButtonOK()->click();
-  EXPECT_EQ(program->Link().Par().timeout, 200);
+  EXPECT_EQ(program->Timeout(), 200);
   EXPECT_FALSE(advance.isVisible());
   advance.show();
   advance.EditTimeout()->setText("300");
   advance.ButtonCancel()->click();
-  EXPECT_EQ(program->Link().Par().timeout, 200);
+  EXPECT_EQ(program->Timeout(), 200);
 }
 
 TEST_F(ShellWindowsTest, TitleEntryKeepsItsTextAndHoldsSixteenCharacters) {

@@ -2,14 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
-#include <atomic>
-#include <thread>
+#include <QPushButton>
 
 #include "collect/collect.h"
 #include "history/export.h"
@@ -196,9 +194,10 @@ TFormFile* FileGraphs::OpenCollection(const devices::CDevice& device) {
   const collect::CollectRequest request = collect::RequestFor(
       device, static_cast<std::uint16_t>(function >= 1 && function <= 127 ? function : 3));
 
-  // The link's transactions run on a thread of their own, so that the window stays responsive
-  // while the logger's memory comes in; the progress window is modal meanwhile, so no other
-  // command reaches the link.
+  // The collection runs where the link lives; the progress window is modal meanwhile, so its
+  // "&Cancelar" is the only command the user can give, and it stops the collection after the
+  // request on the line.
+  shell::LinkRunner& runner = program_.Runner();
   progress_.setWindowModality(Qt::ApplicationModal);
   QPointer<shell::TFormProgress> progress(&progress_);
   const auto show = [progress](const collect::ProgressState& s) {
@@ -208,28 +207,34 @@ TFormFile* FileGraphs::OpenCollection(const devices::CDevice& device) {
     progress->ProgressBarColl()->setValue(s.bar);
     progress->setVisible(s.visible);
   };
+  const QMetaObject::Connection cancelClick = connect(
+      progress_.ButtonCancel(), &QPushButton::clicked, this, [&runner] { runner.RequestCancel(); });
+  const QMetaObject::Connection cancelClose =
+      connect(&progress_, &QDialog::rejected, this, [&runner] { runner.RequestCancel(); });
   collect::CollectOutcome outcome;
-  QEventLoop loop;
-  std::thread worker([&] {
+  runner.RunWithInput([&](serial::Link& link) {
     outcome = collect::Collect(
-        request, program_.Link(), program_.Clock(),
+        request, link, program_.Clock(),
         [this, show](const collect::ProgressState& s) {
           QMetaObject::invokeMethod(
               this, [show, s] { show(s); }, Qt::QueuedConnection);
         },
-        texts);
-    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+        texts, [&runner] { return runner.CancelRequested(); });
   });
-  loop.exec();
-  worker.join();
+  disconnect(cancelClick);
+  disconnect(cancelClose);
   QCoreApplication::sendPostedEvents(this);
   progress_.hide();
   progress_.setWindowModality(Qt::NonModal);
 
   if (outcome.result != collect::kCollectOk) {
-    // A damaged configuration's text names the channel and the multiplier.
-    Message(collect::CollectMessage(outcome, texts) + "\n" + fileTexts_.error + ": " +
-            program_.Shared().LinkError(outcome.data.ErrorCode));
+    // A damaged configuration's text names the channel and the multiplier; a cancel is no
+    // fault of the line.
+    std::string message = collect::CollectMessage(outcome, texts);
+    if (outcome.result != collect::kCollectCancelled)
+      message +=
+          "\n" + fileTexts_.error + ": " + program_.Shared().LinkError(outcome.data.ErrorCode);
+    Message(message);
     if (guard) {
       if (QMdiSubWindow* sub = FrameOf(guard)) sub->close();
     }

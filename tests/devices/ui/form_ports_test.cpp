@@ -56,9 +56,10 @@ TEST_F(FormPortsTest, AssignsPresentDevicesToPortsInTheSettings) {
   EXPECT_FALSE(saved.Get("Ports", "COM2").has_value());
   EXPECT_EQ(saved.GetString("Ports", "COM4", ""), (dev() / "ttyACM0").string());
   EXPECT_EQ(saved.GetString("Ports", "COM7", ""), "/dev/ttyAMA0");
-  EXPECT_FALSE(program->Link().DDM_OpenDriver(1, 9600));  // not a terminal: refused, by path
-  EXPECT_NE(program->Link().OpenError().find(byId().string()), std::string::npos)
-      << program->Link().OpenError();
+  program->Runner().Run([&](serial::Link& link) {
+    EXPECT_FALSE(link.DDM_OpenDriver(1, 9600));  // not a terminal: refused, by path
+    EXPECT_NE(link.OpenError().find(byId().string()), std::string::npos) << link.OpenError();
+  });
 
   // Shown again, the dialog shows what the file now says.
   form.ShowAssignment();

@@ -82,6 +82,7 @@ class MonitorWindowFixture : public shell::testing::WindowFixture {
   void Second() {
     testClock.AdvanceSeconds(1);
     mainWindow->TimerDDMTimer();
+    shell::testing::WaitForScan(*mainWindow);
     for (TFormGraph* w : Desk().Monitors()) w->TimerGraficoTimer();
   }
 

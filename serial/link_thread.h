@@ -1,13 +1,14 @@
 #pragma once
-// The thread that owns the serial link: jobs run one after another in the order they were
-// posted, so the windows never wait on the line themselves.
+// The thread that owns a program's serial link: jobs run one after another in the order they
+// were posted, so a window never waits on the line itself.
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
 
-namespace qg::configurator {
+namespace qg::serial {
 
 class LinkThread {
  public:
@@ -17,6 +18,8 @@ class LinkThread {
   LinkThread& operator=(const LinkThread&) = delete;
 
   void Post(std::function<void()> job);
+  // Forgets the jobs that have not started (the one running ends as it would); their count.
+  std::size_t DropPending();
 
  private:
   void Run();
@@ -28,4 +31,4 @@ class LinkThread {
   std::thread thread_;  // last: starts once the queue exists
 };
 
-}  // namespace qg::configurator
+}  // namespace qg::serial

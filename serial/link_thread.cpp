@@ -1,6 +1,6 @@
-#include "configurator/link_thread.h"
+#include "serial/link_thread.h"
 
-namespace qg::configurator {
+namespace qg::serial {
 
 LinkThread::LinkThread() : thread_([this] { Run(); }) {}
 
@@ -21,6 +21,15 @@ void LinkThread::Post(std::function<void()> job) {
   wake_.notify_one();
 }
 
+std::size_t LinkThread::DropPending() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(mu_);
+    dropped.swap(jobs_);
+  }
+  return dropped.size();  // destroyed here, outside the lock
+}
+
 void LinkThread::Run() {
   for (;;) {
     std::function<void()> job;
@@ -35,4 +44,4 @@ void LinkThread::Run() {
   }
 }
 
-}  // namespace qg::configurator
+}  // namespace qg::serial
