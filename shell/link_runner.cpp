@@ -29,7 +29,8 @@ void LinkRunner::Wait(const std::function<void(serial::Link&)>& work,
     portOpen_ = link_.DDM_IfDriverExist();
     done->store(true);
     // Wakes the window thread out of its wait for more events.
-    QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [] {}, Qt::QueuedConnection);
   });
   // Nested waits (a timer's work handed over while another wait runs) end in any order: each
   // looks at its own flag.
