@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "harrowmeter/registers.h"
 #include "collect/ui/form_collect.h"
+#include "harrowmeter/registers.h"
 #include "shell/form_progress.h"
 #include "tests/monitor/ui/monitor_window_fixture.h"
 #include "viewer/ui/file_graphs.h"
