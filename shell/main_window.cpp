@@ -356,7 +356,10 @@ void TFormMain::TimerMainTimer() {
 void TFormMain::TimerDDMTimer() {
   // A tick that finds the last one still on the line (a dead line holds each poll for its
   // time-outs) is skipped, not queued: the line never runs behind with a burst of old ticks.
-  if (scanInFlight_) {
+  // So is a tick during a read the user waits for: that read owns the line until it ends, and
+  // its steps (an apply that marks devices scanning and then opens the port) see no tick
+  // between them.
+  if (scanInFlight_ || program_.Runner().Waiting()) {
     ++skippedTicks_;
     return;
   }

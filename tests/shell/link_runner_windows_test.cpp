@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include "collect/ui/form_collect.h"
@@ -157,6 +158,23 @@ TEST_F(LinkRunnerWindows, ACancelledCollectionLeavesNothingAndTheNextOneWorks) {
   viewer::TFormFile* f = Collect("Forno");
   ASSERT_NE(f, nullptr) << messages.Texts().back();
   EXPECT_GE(f->Data()->Counts[0], 19u);
+}
+
+TEST_F(LinkRunnerWindows, NoTickComesBetweenTheStepsOfAnApply) {
+  // A monitor continued from its file opens the port at the end of the apply, after its devices
+  // were marked scanning. The line is busy when the apply comes, and the scan timer fires while
+  // the apply waits for the port: that tick must not find the port closed and stop the scan.
+  mainWindow->Action("ItemDeviceMonitor")->trigger();
+  Choose(0, "Forno", 0);
+  Model().continuing = true;
+  program->Runner().Post([](serial::Link&) { QThread::msleep(150); }, nullptr, {});
+  QTimer::singleShot(20, mainWindow.get(), &TFormMain::TimerDDMTimer);
+  ASSERT_EQ(Dialog().ButtonApplyClick(), monitor::ApplyOutcome::Applied);
+  EXPECT_GE(mainWindow->SkippedTicks(), 1u);
+  EXPECT_TRUE(program->Devices().Find("Forno")->Scanning);
+  forno->SetReading(0, 321);
+  Second();
+  EXPECT_EQ(program->Devices().Find("Forno")->LatestValue(0), 321.0f);
 }
 
 TEST_F(LinkRunnerWindows, AMonitorClosedWhileItsPollIsOnTheLine) {
