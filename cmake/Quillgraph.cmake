@@ -22,3 +22,15 @@ function(qg_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# qg_add_folder(FOLDER): add_subdirectory of a folder the build lists. Without its CMakeLists.txt
+# the configure stops and names the file, rather than leaving the folder out. A macro, so the
+# folder is added from the caller's scope.
+macro(qg_add_folder qg_folder)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${qg_folder}/CMakeLists.txt)
+    file(RELATIVE_PATH qg_missing ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${qg_folder})
+    message(FATAL_ERROR
+            "The build lists the folder ${qg_missing}, but ${qg_missing}/CMakeLists.txt is missing")
+  endif()
+  add_subdirectory(${qg_folder})
+endmacro()
