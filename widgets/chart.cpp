@@ -236,6 +236,15 @@ int LineSeries::addXY(double x, double y, const QString& label) {
   return count() - 1;
 }
 
+bool LineSeries::viewColumns(SharedColumns columns) {
+  if (!data_.View(std::move(columns))) return false;
+  labels_.clear();
+  if (maxCount_ > 0 && count() > maxCount_)
+    data_.DropFront(data_.Size() - static_cast<std::size_t>(maxCount_));
+  changed();
+  return true;
+}
+
 void LineSeries::removeOldest(int n) {
   n = std::clamp(n, 0, count());
   if (n == 0) return;

@@ -123,6 +123,9 @@ class LineSeries {
 
   // Adds a point; returns its index, or -1 for a non-finite X or Y (refused, nothing changes).
   int addXY(double x, double y, const QString& label = QString());
+  // Shows columns kept elsewhere as the series' points, without copying them (see
+  // SeriesData::View); labels are dropped. False, and nothing changes, for a non-finite X or Y.
+  bool viewColumns(SharedColumns columns);
   // Makes room for n points ahead of a long run of addXY.
   void reserve(int n) { data_.Reserve(n > 0 ? static_cast<std::size_t>(n) : 0); }
   // Removes up to n of the oldest points.

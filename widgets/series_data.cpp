@@ -27,6 +27,7 @@ struct MinMax {
 
 bool SeriesData::Append(double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  if (Viewing()) Materialize();
   if (!Empty() && x < AbsX(tail_ - 1)) sorted_ = false;
   xRangeCache_.reset();
   x_.push_back(x);
@@ -46,6 +47,57 @@ bool SeriesData::Append(double x, double y) {
   }
   if (levels_.back().blocks.size() >= 2 * kFan) AddLevel();
   return true;
+}
+
+bool SeriesData::View(SharedColumns columns) {
+  if (columns.size > 0 && (!columns.x || !columns.y)) return false;
+  bool sorted = true;
+  for (std::size_t a = 0; a < columns.size; ++a) {
+    if (!std::isfinite(columns.x[a]) || !std::isfinite(columns.y[a])) return false;
+    if (a > 0 && columns.x[a] < columns.x[a - 1]) sorted = false;
+  }
+  Clear();
+  if (columns.size == 0) return true;
+  view_ = std::move(columns);
+  tail_ = view_.size;
+  sorted_ = sorted;
+  // The pyramid in one pass, as Append would have left it, but for its finest level: blocks of
+  // kFan points are read from the columns when asked, which costs one cache line and saves a
+  // pyramid the size of a quarter of the floats.
+  levels_.push_back(Level{0, {}});
+  if ((tail_ + kFan - 1) / kFan >= 2 * kFan) {
+    constexpr std::size_t span = kFan * kFan;
+    Level up{0, {}};
+    up.blocks.reserve((tail_ + span - 1) / span);
+    for (std::size_t a = 0; a < tail_; a += span) {
+      MinMax m;
+      for (std::size_t b = a; b < std::min(tail_, a + span); ++b) m.Take(view_.y[b]);
+      up.blocks.push_back({m.lo, m.hi});
+    }
+    levels_.push_back(std::move(up));
+    while (levels_.back().blocks.size() >= 2 * kFan) AddLevel();
+  }
+  return true;
+}
+
+ValueRange SeriesData::ViewedBlock(std::size_t b) const {
+  MinMax m;
+  const std::size_t end = std::min(tail_, (b + 1) << kShift);
+  for (std::size_t a = b << kShift; a < end; ++a) m.Take(view_.y[a]);
+  return {m.lo, m.hi};
+}
+
+void SeriesData::Materialize() {
+  // The finest level is stored from here on, as Append keeps it up.
+  Level& base = levels_.front();
+  base.origin = head_ >> kShift;
+  base.blocks.clear();
+  for (std::size_t b = base.origin; b <= (tail_ - 1) >> kShift; ++b)
+    base.blocks.push_back(ViewedBlock(b));
+  x_.assign(view_.x + head_, view_.x + tail_);
+  y_.assign(view_.y + head_, view_.y + tail_);
+  origin_ = head_;
+  view_ = {};
 }
 
 void SeriesData::AddLevel() {
@@ -73,7 +125,7 @@ void SeriesData::DropFront(std::size_t n) {
   xRangeCache_.reset();
   if (Empty()) {
     Clear();
-  } else if (head_ - origin_ >= kCompactAt && head_ - origin_ >= Size()) {
+  } else if (!Viewing() && head_ - origin_ >= kCompactAt && head_ - origin_ >= Size()) {
     Compact();
   }
 }
@@ -96,6 +148,7 @@ void SeriesData::Compact() {
 void SeriesData::Clear() {
   x_.clear();
   y_.clear();
+  view_ = {};
   origin_ = head_ = tail_ = 0;
   levels_.clear();
   sorted_ = true;
@@ -108,7 +161,7 @@ void SeriesData::Reserve(std::size_t n) {
 }
 
 std::optional<std::size_t> SeriesData::FindX(double x) const {
-  const double* begin = x_.data() + (head_ - origin_);
+  const double* begin = XBase() + (head_ - origin_);
   const double* end = begin + Size();
   const double* it = sorted_ ? std::lower_bound(begin, end, x) : std::find(begin, end, x);
   if (it == end || *it != x) return std::nullopt;
@@ -148,8 +201,9 @@ ValueRange SeriesData::QueryAbs(std::size_t i, std::size_t j) const {
   j >>= kShift;
   for (std::size_t k = 0; i < j; ++k) {
     const Level& level = levels_[k];
+    const bool viewed = k == 0 && Viewing();
     const auto block = [&](std::size_t b) {
-      const ValueRange& v = level.blocks[b - level.origin];
+      const ValueRange& v = viewed ? ViewedBlock(b) : level.blocks[b - level.origin];
       m.Take(v.lo, v.hi);
     };
     if (k + 1 == levels_.size() || j - i <= kLinearBelow) {
@@ -168,9 +222,12 @@ ValueRange SeriesData::QueryAbs(std::size_t i, std::size_t j) const {
 // that the misses of the next columns overlap the work on this one.
 void SeriesData::Prefetch(std::size_t a) const {
   if (a >= tail_ || a < head_) return;
-  __builtin_prefetch(&x_[a - origin_]);
-  __builtin_prefetch(&y_[a - origin_]);
-  for (std::size_t k = 0; k < levels_.size(); ++k) {
+  __builtin_prefetch(XBase() + (a - origin_));
+  if (view_.y)
+    __builtin_prefetch(view_.y + a);
+  else
+    __builtin_prefetch(&y_[a - origin_]);
+  for (std::size_t k = Viewing() ? 1 : 0; k < levels_.size(); ++k) {
     const Level& level = levels_[k];
     const std::size_t b = a >> (kShift * (k + 1));
     if (b < level.origin || b - level.origin >= level.blocks.size()) break;
@@ -190,7 +247,7 @@ void SeriesData::Decimate(double x0, double dx, int columns, std::vector<ColumnR
 
 void SeriesData::DecimateSorted(double x0, double invDx, int columns,
                                 std::vector<ColumnRun>& out) const {
-  const double* xs = x_.data() + (head_ - origin_);
+  const double* xs = XBase() + (head_ - origin_);
   const std::size_t n = Size();
   const double xRight = x0 + columns / invDx;
   const std::size_t i0 = static_cast<std::size_t>(std::lower_bound(xs, xs + n, x0) - xs);

@@ -12,6 +12,7 @@
 // inside the query are read.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,15 @@ struct ColumnRun {
   double yMin = 0.0, yMax = 0.0;
 };
 
+// Columns of points that someone else keeps: X as doubles, Y as floats, `size` of each. `owner`
+// keeps both alive for as long as a series reads them.
+struct SharedColumns {
+  std::shared_ptr<const void> owner;
+  const double* x = nullptr;
+  const float* y = nullptr;
+  std::size_t size = 0;
+};
+
 class SeriesData {
  public:
   // Refuses (false) a non-finite X or Y: one NaN would poison every minimum and maximum.
@@ -42,12 +52,18 @@ class SeriesData {
   void DropFront(std::size_t n = 1);
   void Clear();
   void Reserve(std::size_t n);
+  // Shows the columns in place of the points, reading them where they are: a large data set
+  // drawn by several series is then not copied once for each (only the minimum and maximum
+  // pyramid is the series' own). Refuses (false, nothing changes) a non-finite X or Y. Appending
+  // to a series that shows columns first copies its live points into storage of its own.
+  bool View(SharedColumns columns);
+  bool Viewing() const { return view_.x != nullptr; }
 
   std::size_t Size() const { return tail_ - head_; }
   bool Empty() const { return tail_ == head_; }
   // i from 0 (the oldest live point) to Size() - 1.
-  double X(std::size_t i) const { return x_[head_ - origin_ + i]; }
-  double Y(std::size_t i) const { return y_[head_ - origin_ + i]; }
+  double X(std::size_t i) const { return AbsX(head_ + i); }
+  double Y(std::size_t i) const { return AbsY(head_ + i); }
 
   // True while every X is at least the one before (the usual case of points in time order);
   // then lookups and decimation use binary search, otherwise a linear pass.
@@ -74,8 +90,15 @@ class SeriesData {
   static constexpr unsigned kShift = 3;
   static constexpr std::size_t kFan = std::size_t{1} << kShift;
 
-  double AbsY(std::size_t a) const { return y_[a - origin_]; }
-  double AbsX(std::size_t a) const { return x_[a - origin_]; }
+  // X of absolute index a is XBase()[a - origin_]; while viewing, origin_ is 0.
+  const double* XBase() const { return view_.x ? view_.x : x_.data(); }
+  double AbsX(std::size_t a) const { return XBase()[a - origin_]; }
+  double AbsY(std::size_t a) const {
+    return view_.y ? static_cast<double>(view_.y[a]) : y_[a - origin_];
+  }
+  void Materialize();
+  // Smallest and largest Y of the finest block b while viewing (that level is not stored).
+  ValueRange ViewedBlock(std::size_t b) const;
   ValueRange QueryAbs(std::size_t i, std::size_t j) const;
   void Prefetch(std::size_t a) const;
   void AddLevel();
@@ -84,10 +107,11 @@ class SeriesData {
   void DecimateUnsorted(double x0, double invDx, int columns, std::vector<ColumnRun>& out) const;
 
   std::vector<double> x_, y_;
-  std::size_t origin_ = 0;  // absolute index of x_[0]
-  std::size_t head_ = 0;    // absolute index of the oldest live point
-  std::size_t tail_ = 0;    // absolute index one past the newest
-  std::vector<Level> levels_;
+  SharedColumns view_;         // x null unless the points are read from someone else's columns
+  std::size_t origin_ = 0;     // absolute index of x_[0]
+  std::size_t head_ = 0;       // absolute index of the oldest live point
+  std::size_t tail_ = 0;       // absolute index one past the newest
+  std::vector<Level> levels_;  // while viewing, levels_[0] has no blocks: see ViewedBlock
   bool sorted_ = true;
   mutable std::optional<ValueRange> xRangeCache_;  // unsorted series only
 };

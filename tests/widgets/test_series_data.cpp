@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 
 namespace qg::widgets {
@@ -148,6 +149,89 @@ TEST(SeriesData, UnsortedDecimationVisitsColumnsInOrder) {
   EXPECT_EQ(columns, (std::vector<int>{0, 1, 0, -1, -1, 3}));
   EXPECT_EQ(runs[1].yMin, 1.5);
   EXPECT_EQ(runs[1].yMax, 1.7);
+}
+
+// A series that shows columns kept elsewhere answers every question as one that was given the
+// same points one by one, through front drops and through appends that give it storage of its
+// own; sizes on both sides of the pyramid's block boundaries.
+TEST(SeriesData, ViewedColumnsAnswerAsAppendedPoints) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> value(-500.0f, 500.0f);
+  for (const std::size_t n : {1u, 7u, 8u, 120u, 121u, 128u, 1000u, 1025u, 70000u}) {
+    SCOPED_TRACE(n);
+    auto xs = std::make_shared<std::vector<double>>(n);
+    auto ys = std::make_shared<std::vector<float>>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      (*xs)[i] = 100.0 + static_cast<double>(i / 3);  // three points a second
+      (*ys)[i] = value(rng);
+    }
+    SeriesData viewed, appended;
+    ASSERT_TRUE(viewed.View({xs, xs->data(), ys->data(), n}));
+    for (std::size_t i = 0; i < n; ++i) appended.Append((*xs)[i], (*ys)[i]);
+    const auto same = [&](const char* when) {
+      SCOPED_TRACE(when);
+      ASSERT_EQ(viewed.Size(), appended.Size());
+      for (std::size_t i = 0; i < viewed.Size(); i += 1 + viewed.Size() / 97) {
+        ASSERT_EQ(viewed.X(i), appended.X(i));
+        ASSERT_EQ(viewed.Y(i), appended.Y(i));
+      }
+      ASSERT_EQ(viewed.YRange()->lo, appended.YRange()->lo);
+      ASSERT_EQ(viewed.YRange()->hi, appended.YRange()->hi);
+      for (int q = 0; q < 200; ++q) {
+        std::size_t a = std::uniform_int_distribution<std::size_t>(0, viewed.Size() - 1)(rng);
+        std::size_t b = std::uniform_int_distribution<std::size_t>(0, viewed.Size() - 1)(rng);
+        if (a > b) std::swap(a, b);
+        const ValueRange got = viewed.YRangeOf(a, b + 1);
+        const ValueRange want = Brute(appended, a, b + 1);
+        ASSERT_EQ(got.lo, want.lo) << a << ".." << b;
+        ASSERT_EQ(got.hi, want.hi) << a << ".." << b;
+      }
+      const double x = viewed.X(viewed.Size() / 2);
+      EXPECT_EQ(viewed.FindX(x), appended.FindX(x));
+      std::vector<ColumnRun> v, w;
+      viewed.Decimate(viewed.X(0) - 3.0, 0.37, 400, v);
+      appended.Decimate(appended.X(0) - 3.0, 0.37, 400, w);
+      ASSERT_EQ(v.size(), w.size());
+      for (std::size_t k = 0; k < v.size(); ++k) {
+        EXPECT_EQ(v[k].column, w[k].column);
+        EXPECT_EQ(v[k].yMin, w[k].yMin);
+        EXPECT_EQ(v[k].yMax, w[k].yMax);
+        EXPECT_EQ(v[k].yFirst, w[k].yFirst);
+        EXPECT_EQ(v[k].yLast, w[k].yLast);
+      }
+    };
+    same("viewed");
+    EXPECT_TRUE(viewed.Viewing());
+    viewed.DropFront(n / 3);
+    appended.DropFront(n / 3);
+    same("after a front drop");
+    for (int i = 0; i < 300; ++i) {
+      const double x = viewed.X(viewed.Size() - 1) + 1.0;
+      const float y = value(rng);
+      ASSERT_TRUE(viewed.Append(x, y));
+      appended.Append(x, y);
+    }
+    EXPECT_FALSE(viewed.Viewing());
+    same("after appends");
+  }
+}
+
+TEST(SeriesData, ViewRefusesNonFiniteColumns) {
+  auto xs = std::make_shared<std::vector<double>>(std::vector<double>{1.0, 2.0, 3.0});
+  auto ys = std::make_shared<std::vector<float>>(std::vector<float>{1.0f, 2.0f, 3.0f});
+  SeriesData d;
+  d.Append(9.0, 9.0);
+  (*ys)[1] = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(d.View({ys, xs->data(), ys->data(), 3}));
+  (*ys)[1] = 2.0f;
+  (*xs)[2] = std::numeric_limits<double>::infinity();
+  EXPECT_FALSE(d.View({xs, xs->data(), ys->data(), 3}));
+  ASSERT_EQ(d.Size(), 1u);  // refused: the series is as it was
+  EXPECT_EQ(d.X(0), 9.0);
+  (*xs)[2] = 3.0;
+  ASSERT_TRUE(d.View({xs, xs->data(), ys->data(), 3}));
+  EXPECT_EQ(d.Size(), 3u);
+  EXPECT_EQ(d.Y(2), 3.0);
 }
 
 }  // namespace
