@@ -196,8 +196,13 @@ bool ConfMonitor::EnsurePort() {
     open = link.DDM_IfDriverExist() ||
            link.DDM_OpenDriver(static_cast<std::uint8_t>(s_.network.portIndex),
                                static_cast<std::uint16_t>(baud));
+    portDenied_ = open ? std::nullopt : link.OpenDenied();
   });
   return open;
+}
+
+std::string ConfMonitor::PortMessage(const std::string& usual) const {
+  return portDenied_ ? texts_.portDenied.Text(s_.network.portIndex, *portDenied_) : usual;
 }
 
 int ConfMonitor::OnLink(const std::function<int(serial::Link&)>& read) {
@@ -242,7 +247,9 @@ ApplyOutcome ConfMonitor::Apply() {
       s_.messages.Message(texts_.noFileName);
       return ApplyOutcome::Stopped;
     }
-    if (FileExists(fileName)) {
+    // The recorder writes the name with ".hst" added when it has none: that file is the one
+    // a new recording would wipe, so it is asked about too.
+    if (FileExists(fileName) || FileExists(HistoryFileNameOf(fileName))) {
       if (!continuing) {
         const auto a = s_.messages.Confirm(texts_.fileExists, platform::Buttons::YesNoCancel);
         if (a == platform::Answer::Yes) {
@@ -362,8 +369,8 @@ ApplyOutcome ConfMonitor::Apply() {
 
   // 9. The port.
   if (!EnsurePort()) {
-    s_.messages.Message(texts_.portPrefix + std::to_string(s_.network.portIndex) + " " +
-                        texts_.portSuffix);
+    s_.messages.Message(PortMessage(texts_.portPrefix + std::to_string(s_.network.portIndex) + " " +
+                                    texts_.portSuffix));
     Hide();
     return ApplyOutcome::PortFailed;
   }
@@ -384,7 +391,7 @@ void ConfMonitor::ReadInputTypes() {
     c.Pens[static_cast<std::size_t>(k)].Device = d;
     if (!d) continue;
     if (!EnsurePort()) {
-      s_.messages.Message(texts_.portBusy);
+      s_.messages.Message(PortMessage(texts_.portBusy));
       s_.progress.Hide();
       return;
     }
@@ -455,7 +462,7 @@ bool ConfMonitor::ReadOnePenTag(int k) {
     return false;
   }
   if (!EnsurePort()) {
-    s_.messages.Message(texts_.portBusy);
+    s_.messages.Message(PortMessage(texts_.portBusy));
     return false;
   }
   s_.progress.SetLabel(texts_.readingPenTags + " " + std::to_string(k + 1));
@@ -485,7 +492,7 @@ void ConfMonitor::ReadTitle() {
   const devices::CDevice* d = FindDevice(Pen(0).DeviceText());
   if (!d || d->DeviceType != kHarrowmeterType) return;
   if (!EnsurePort()) {
-    s_.messages.Message(texts_.portBusy);
+    s_.messages.Message(PortMessage(texts_.portBusy));
     return;
   }
   std::string t;

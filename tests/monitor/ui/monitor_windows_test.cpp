@@ -175,6 +175,64 @@ TEST_F(MonitorWindows, ClosingGivesBackOneUsePerPenAndItsRecorder) {
   EXPECT_FALSE(Dialog().isVisible());
 }
 
+TEST_F(MonitorWindows, ThreePensOnOneDeviceGiveBackThreeUsesWhenTheWindowCloses) {
+  TFormGraph* w = NewMonitor();
+  for (int k = 0; k < 3; ++k) Choose(k, "Forno", k);
+  ASSERT_EQ(Dialog().ButtonApplyClick(), ApplyOutcome::Applied);
+  EXPECT_EQ(Device("Forno")->UseCount, 3);
+  EXPECT_TRUE(Device("Forno")->Scanning);
+  w->CloseWindow();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Device("Forno")->UseCount, 0);
+  // Nobody uses the device: the next tick stops its scan.
+  Second();
+  EXPECT_FALSE(Device("Forno")->Scanning);
+}
+
+TEST_F(MonitorWindows, ARecordingIsContinuedAfterYesAndChangedPensAskForANewFile) {
+  const std::string file = (dir / "continua").string();
+  const auto applyWithHistory = [&](int channel) {
+    Choose(0, "Forno", channel);
+    Dialog().CheckHistoryClick(true);
+    Dialog().EditHistFileName()->setText(QString::fromStdString(file));
+    return Dialog().ButtonApplyClick();
+  };
+  TFormGraph* first = NewMonitor();
+  ASSERT_EQ(applyWithHistory(0), ApplyOutcome::Applied);
+  mainWindow->TimerHistoryTimer();
+  const auto recorded = std::filesystem::file_size(file + ".hst");
+  first->CloseWindow();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // Another window on the same file: asked, and Yes continues it.
+  TFormGraph* second = NewMonitor();
+  messages.Clear();
+  messages.Script(Answer::Yes);
+  ASSERT_EQ(applyWithHistory(0), ApplyOutcome::Applied);
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.History()[0].text.rfind("Arquivo já existe!", 0), 0u);
+  ASSERT_NE(second->Config().recorder, nullptr);
+  EXPECT_EQ(second->Config().recorder->Mode(), history::HistoryAppend);
+  mainWindow->TimerHistoryTimer();
+  EXPECT_EQ(std::filesystem::file_size(file + ".hst"), recorded + history::kRecordSize);
+
+  // The pen moves to another channel: this file cannot go on.
+  messages.Clear();
+  Desk().Activated(*second);
+  EXPECT_EQ(applyWithHistory(1), ApplyOutcome::Stopped);
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.History()[0].text,
+            "Houve mudança nas penas. O arquivo histórico não pode ser utilizado com esta "
+            "alteração. Reinicie o histórico.");
+  // Applied again, the file question comes back; No restarts the file for the new pen.
+  messages.Clear();
+  messages.Script(Answer::No);
+  EXPECT_EQ(applyWithHistory(1), ApplyOutcome::Applied);
+  ASSERT_EQ(messages.Count(), 1u);
+  EXPECT_EQ(messages.History()[0].text.rfind("Arquivo já existe!", 0), 0u);
+  EXPECT_EQ(second->Config().recorder->Mode(), history::HistoryCreate);
+}
+
 TEST_F(MonitorWindows, AFailingRecorderIsReportedOncePerEpisode) {
   TFormGraph* w = NewMonitor();
   Choose(0, "Forno", 0);
