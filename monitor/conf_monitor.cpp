@@ -247,9 +247,12 @@ ApplyOutcome ConfMonitor::Apply() {
       s_.messages.Message(texts_.noFileName);
       return ApplyOutcome::Stopped;
     }
-    // The recorder writes the name with ".hst" added when it has none: that file is the one
-    // a new recording would wipe, so it is asked about too.
-    if (FileExists(fileName) || FileExists(HistoryFileNameOf(fileName))) {
+    // The recorder writes the name with ".hst" added when it has none: that file is the one a
+    // new recording would wipe, so it is asked about too, unless it is this window's own
+    // recording (whose pens decide below).
+    const std::string written = HistoryFileNameOf(fileName);
+    const bool ownRecording = c.recorder && history::GetFileName(*c.recorder) == written;
+    if (FileExists(fileName) || (!ownRecording && FileExists(written))) {
       if (!continuing) {
         const auto a = s_.messages.Confirm(texts_.fileExists, platform::Buttons::YesNoCancel);
         if (a == platform::Answer::Yes) {

@@ -190,36 +190,38 @@ TEST_F(MonitorWindows, ThreePensOnOneDeviceGiveBackThreeUsesWhenTheWindowCloses)
 }
 
 TEST_F(MonitorWindows, ARecordingIsContinuedAfterYesAndChangedPensAskForANewFile) {
-  const std::string file = (dir / "continua").string();
-  const auto applyWithHistory = [&](int channel) {
+  // Typed without ".hst", as users do; the file dialog gives the name with it.
+  const std::string typed = (dir / "continua").string();
+  const std::string file = typed + ".hst";
+  const auto applyWithHistory = [&](int channel, const std::string& name) {
     Choose(0, "Forno", channel);
     Dialog().CheckHistoryClick(true);
-    Dialog().EditHistFileName()->setText(QString::fromStdString(file));
+    Dialog().EditHistFileName()->setText(QString::fromStdString(name));
     return Dialog().ButtonApplyClick();
   };
   TFormGraph* first = NewMonitor();
-  ASSERT_EQ(applyWithHistory(0), ApplyOutcome::Applied);
+  ASSERT_EQ(applyWithHistory(0, typed), ApplyOutcome::Applied);
   mainWindow->TimerHistoryTimer();
-  const auto recorded = std::filesystem::file_size(file + ".hst");
+  const auto recorded = std::filesystem::file_size(file);
   first->CloseWindow();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-  // Another window on the same file: asked, and Yes continues it.
+  // Another window on the same name: asked (its .hst file exists), and Yes continues it.
   TFormGraph* second = NewMonitor();
   messages.Clear();
   messages.Script(Answer::Yes);
-  ASSERT_EQ(applyWithHistory(0), ApplyOutcome::Applied);
+  ASSERT_EQ(applyWithHistory(0, typed), ApplyOutcome::Applied);
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_EQ(messages.History()[0].text.rfind("Arquivo já existe!", 0), 0u);
   ASSERT_NE(second->Config().recorder, nullptr);
   EXPECT_EQ(second->Config().recorder->Mode(), history::HistoryAppend);
   mainWindow->TimerHistoryTimer();
-  EXPECT_EQ(std::filesystem::file_size(file + ".hst"), recorded + history::kRecordSize);
+  EXPECT_EQ(std::filesystem::file_size(file), recorded + history::kRecordSize);
 
   // The pen moves to another channel: this file cannot go on.
   messages.Clear();
   Desk().Activated(*second);
-  EXPECT_EQ(applyWithHistory(1), ApplyOutcome::Stopped);
+  EXPECT_EQ(applyWithHistory(1, file), ApplyOutcome::Stopped);
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_EQ(messages.History()[0].text,
             "Houve mudança nas penas. O arquivo histórico não pode ser utilizado com esta "
@@ -227,7 +229,7 @@ TEST_F(MonitorWindows, ARecordingIsContinuedAfterYesAndChangedPensAskForANewFile
   // Applied again, the file question comes back; No restarts the file for the new pen.
   messages.Clear();
   messages.Script(Answer::No);
-  EXPECT_EQ(applyWithHistory(1), ApplyOutcome::Applied);
+  EXPECT_EQ(applyWithHistory(1, file), ApplyOutcome::Applied);
   ASSERT_EQ(messages.Count(), 1u);
   EXPECT_EQ(messages.History()[0].text.rfind("Arquivo já existe!", 0), 0u);
   EXPECT_EQ(second->Config().recorder->Mode(), history::HistoryCreate);
