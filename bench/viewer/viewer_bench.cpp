@@ -3,6 +3,7 @@
 //   argument: records in the file (16 channels each)
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QImage>
@@ -130,6 +131,9 @@ void OpenFileGraph(benchmark::State& state) {
       baseBytes = static_cast<double>(before);
       peakRatio = static_cast<double>(peak - before) / fileBytes;
       form.reset();
+      // Freed memory back to the system, so that the next iteration's peak starts from the
+      // program's own size and not from what the allocator kept of this one.
+      malloc_trim(0);
       state.ResumeTiming();
     }
   }

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "shell/form_progress.h"
 #include "shell/qt_services.h"
@@ -131,6 +133,20 @@ void TFormFile::Fill(std::unique_ptr<devices::CDevice> dataSet, shell::TFormProg
   }
   QElapsedTimer sinceUpdate;
   sinceUpdate.start();
+  // The lines read the data set's values in place, over one column of whole-second times for
+  // each column of stamps the channels share: sixteen channels of a million samples then cost
+  // the chart one column and its minimum and maximum pyramids, not sixteen copies of every
+  // point. A channel with samples that have no value is drawn from a copy without them.
+  std::vector<std::pair<const devices::TimeColumn*, std::shared_ptr<const std::vector<double>>>>
+      seconds;
+  const auto secondsOf = [&](const devices::TimeColumn& times) {
+    for (const auto& [column, xs] : seconds)
+      if (column->SharesWith(times)) return xs;
+    auto xs = std::make_shared<std::vector<double>>(times.size());
+    std::transform(times.begin(), times.end(), xs->begin(), WholeSecond);
+    seconds.emplace_back(&times, xs);
+    return std::shared_ptr<const std::vector<double>>(std::move(xs));
+  };
   for (int k = 0; k < 16; ++k) {
     widgets::LineSeries& line = chart_->series(k);
     line.clear();
@@ -147,9 +163,17 @@ void TFormFile::Fill(std::unique_ptr<devices::CDevice> dataSet, shell::TFormProg
       sinceUpdate.restart();
     }
     if (n == 0) continue;
-    line.reserve(static_cast<int>(std::min<std::size_t>(n, INT32_MAX)));
     const float* v = d.Values[k].data();
     const double* t = d.Times[k].data();
+    if (std::find(v, v + n, devices::kNoValue) == v + n) {
+      const auto xs = secondsOf(d.Times[k]);
+      // The owner keeps both the data set and the times alive for as long as the line reads them.
+      auto owner =
+          std::make_shared<std::pair<std::shared_ptr<const devices::CDevice>,
+                                     std::shared_ptr<const std::vector<double>>>>(data_, xs);
+      if (line.viewColumns({std::move(owner), xs->data(), v, n})) continue;
+    }
+    line.reserve(static_cast<int>(std::min<std::size_t>(n, INT32_MAX)));
     for (std::size_t i = 0; i < n; ++i)
       if (v[i] != devices::kNoValue) line.addXY(WholeSecond(t[i]), v[i]);
   }

@@ -71,7 +71,8 @@ class TFormFile : public QWidget {
   void PanelChResize(int k);
 
   FileTexts texts_;
-  std::unique_ptr<devices::CDevice> data_;
+  // Shared with the chart's series, which read its values in place.
+  std::shared_ptr<const devices::CDevice> data_;
   widgets::Chart* chart_ = nullptr;
   QWidget* panelValues_ = nullptr;
   QLabel* labelDate_ = nullptr;
