@@ -66,7 +66,7 @@ QString SheetModel::text(int row, int column) const {
 void SheetModel::setCellSource(CellSource source, int rows, int columns) {
   beginResetModel();
   source_ = std::move(source);
-  sourceRows_ = source_ ? std::clamp(rows, 0, kMaxRow) : 0;
+  sourceRows_ = source_ ? std::clamp(rows, 0, kMaxSourceRows) : 0;
   sourceColumns_ = source_ ? std::clamp(columns, 0, kMaxColumn) : 0;
   shownRows_ = std::max(shownRows_, sourceRows_);
   shownColumns_ = std::max(shownColumns_, sourceColumns_);

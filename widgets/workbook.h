@@ -26,6 +26,10 @@ class QTableView;
 
 namespace qg::widgets {
 
+// Rows a sheet's cell source may give: far beyond kMaxRow, within what the view's int
+// arithmetic of rows and pixels holds.
+inline constexpr int kMaxSourceRows = 1 << 26;
+
 // The cells of one sheet.
 class SheetModel : public QAbstractTableModel {
   Q_OBJECT
@@ -53,6 +57,9 @@ class SheetModel : public QAbstractTableModel {
   // Cells computed when they are shown, for sheets too large to hold as text (a million rows of
   // samples): `source` answers the text of any cell within `rows` x `columns`. A cell set with
   // setText takes precedence. An empty source removes it.
+  // A source may give more rows than a reference can name (up to kMaxSourceRows, beyond
+  // kMaxRow): a list of every sample of a long recording. Those rows are shown, scrolled to and
+  // read with text(); a reference cannot name them, so their text cannot be set.
   using CellSource = std::function<QString(int row, int column)>;
   void setCellSource(CellSource source, int rows, int columns);
 

@@ -102,7 +102,8 @@ void TFormList::AddSheet(TFormFile* graph, bool reuseFirst) {
   const int ref = ReferenceChannel(*dataSet);
   const std::size_t first = listing.first;
   const QString qcaption = Q(caption);
-  // Rows are formatted as they are shown, so a million samples list as fast as a hundred.
+  // Rows are formatted as they are shown, so a million samples list as fast as a hundred, and
+  // every sample is listed, also past the rows a cell reference can name.
   widgets::Sheet& sheet = book_->sheet(index);
   sheet.setCellSource(
       [dataSet, ref, first, qcaption](int row, int column) -> QString {
@@ -115,7 +116,7 @@ void TFormList::AddSheet(TFormFile* graph, bool reuseFirst) {
         return Q(ValueCell(*dataSet, k, i));
       },
       static_cast<int>(
-          std::min<std::size_t>(std::max<std::size_t>(listing.count, 1), widgets::kMaxRow)),
+          std::min<std::size_t>(std::max<std::size_t>(listing.count, 1), widgets::kMaxSourceRows)),
       kListColumns);
   LayOutSheet(index);
 }

@@ -11,13 +11,18 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "../data_set_builder.h"
 #include "collect/ui/form_collect.h"
 #include "harrowmeter/config.h"
 #include "harrowmeter/registers.h"
 #include "history/history.h"
+#include "monitor/ui/monitor_window_fixture.h"
+#include "serial/link_errors.h"
+#include "shell/form_progress.h"
 #include "shell/window_fixture.h"
 #include "sim/harrowmeter_model.h"
 #include "sim/rtu_slave.h"
@@ -222,6 +227,28 @@ TEST_F(ViewerWindows, ListWindow) {
   EXPECT_EQ(graphs->FileGraphCount(), 0);
   graphs->ItemListClick();
   EXPECT_EQ(messages.Texts().back(), "Não há gráficos de arquivo abertos!");
+}
+
+// A recording longer than the rows a cell reference can name is listed to its last sample: a
+// list that stopped there would make its user believe the recording ended there.
+TEST_F(ViewerWindows, AListLongerThanTheReferenceableRowsGoesToTheLastSample) {
+  StartMain();
+  constexpr std::size_t n = widgets::kMaxRow + 3;
+  const double start = At(2002, 3, 1, 0, 0, 0);
+  auto f = std::make_unique<TFormFile>(FileTexts{}, 1);
+  f->setWindowTitle("longo.hst");
+  f->Fill(std::make_unique<devices::CDevice>(DataSet(
+              {0}, n, start, 1.0, [](int, std::size_t i) { return static_cast<float>(i % 1000); })),
+          nullptr);
+  TFormList list(*program, {f.get()}, "longo.hst");
+  widgets::Sheet& sheet = list.BookData()->sheet(0);
+  const int last = static_cast<int>(n);
+  EXPECT_EQ(sheet.lastRow(), last);
+  // Sample n - 1 is 1,048,578 s after the start: 12 days, 03:16:18.
+  EXPECT_EQ(sheet.cellText(last, 2).toStdString(), "13/03/2002");
+  EXPECT_EQ(sheet.cellText(last, 3).toStdString(), "03:16:18.0");
+  EXPECT_EQ(sheet.cellText(last, 4).toStdString(), std::to_string((n - 1) % 1000));
+  EXPECT_EQ(sheet.cellText(last + 1, 3).toStdString(), "");
 }
 
 TEST_F(ViewerWindows, ZoomedListingAndASecondGraph) {
@@ -434,6 +461,142 @@ TEST_F(ViewerWindows, CollectionOpenedSavedReopenedAndEqual) {
       EXPECT_NEAR(back.Times[k][i], got.Times[k][i], 0.5 / 86400000.0) << k << " " << i;
   }
   EXPECT_EQ(back.BaseInterval, got.BaseInterval);
+}
+
+// Collections over the two simulated Harrowmeters of the monitor fixture, on a line that
+// carries bytes at its rate: Forno holds a programme of two channels, Estufa is monitored.
+class ViewerCollections : public ::testing::Test, public monitor::testing::MonitorWindowFixture {
+ protected:
+  void SetUp() override { Begin(); }
+
+  // A continuous programme of `samples` one-second samples of channels 1 and 2 in Forno; the
+  // readings are 3n + 1 and 500 - 7n, so a sample lost, repeated or swapped shows.
+  void StoreProgramme(int samples) {
+    namespace reg = harrowmeter::reg;
+    const auto write = [this](std::uint16_t r, std::uint16_t v) {
+      std::uint16_t echoed = 0;
+      EXPECT_EQ(forno->WriteRegister(r, v, echoed), 0) << r;
+    };
+    for (int ch = 0; ch < 8; ++ch) write(reg::ChannelSetup(ch), ch < 2 ? 0x0080 : 0);
+    write(reg::Multiplier(0), 1);
+    write(reg::Multiplier(1), 1);
+    write(reg::kIntervalTenthsSec, harrowmeter::PackBytes(0, 1));
+    write(reg::kIntervalMinHour, 0);
+    write(reg::kLoggingMode, 0);
+    const auto readings = [this](int n) {
+      forno->SetReading(0, static_cast<std::int16_t>(3 * n + 1));
+      forno->SetReading(1, static_cast<std::int16_t>(500 - 7 * n));
+    };
+    readings(0);  // the start takes the first sample
+    write(reg::kAcquisitionCommand, harrowmeter::kCommandStart);
+    for (int n = 1; n < samples; ++n) {
+      readings(n);
+      forno->Advance(1000);
+    }
+  }
+  void MonitorOn(const std::string& device) {
+    mainWindow->Action("ItemDeviceMonitor")->trigger();
+    Choose(0, device, 0);
+    EXPECT_EQ(Dialog().ButtonApplyClick(), monitor::ApplyOutcome::Applied);
+    Dialog().hide();
+  }
+  void SetLine(bool paced, bool damaged) {
+    sim::FaultModes f = slave.Faults();
+    f.lineTiming = paced;
+    f.corruptCrc = damaged;
+    slave.SetFaults(f);
+  }
+  // "&Coletar" of the collection dialog on `device`; the new file graph, if one stayed.
+  TFormFile* Collect(const std::string& device) {
+    collect::TFormCollect& dialog = *mainWindow->FormCollect();
+    dialog.FillDevices();
+    dialog.ComboDevName()->setCurrentText(QString::fromStdString(device));
+    const std::size_t before = mainWindow->FileGraphs()->Files().size();
+    dialog.ButtonCollectClick();
+    const auto& files = mainWindow->FileGraphs()->Files();
+    return files.size() > before ? files.back() : nullptr;
+  }
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> out;
+    for (QMdiSubWindow* sub : mainWindow->MdiArea()->subWindowList())
+      out.push_back(sub->widget()->windowTitle().toStdString());
+    return out;
+  }
+};
+
+TEST_F(ViewerCollections, ACollectionOverManyScanTicksIsWholeAndTheMonitorGoesOn) {
+  constexpr int kSamples = 160;
+  StoreProgramme(kSamples);
+  MonitorOn("Estufa");
+  SetLine(true, false);
+  // The scan timer fires every 20 ms while the collection is on the line, and the window
+  // captions are looked at meanwhile.
+  int ticks = 0;
+  std::vector<std::string> captions;
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ++ticks;
+    mainWindow->TimerDDMTimer();
+    for (const std::string& c : Captions())
+      if (std::find(captions.begin(), captions.end(), c) == captions.end()) captions.push_back(c);
+  });
+  const std::uint64_t skipped = mainWindow->SkippedTicks();
+  timer.start();
+  TFormFile* f = Collect("Forno");
+  timer.stop();
+  ASSERT_NE(f, nullptr) << messages.Texts().back();
+  EXPECT_GE(ticks, 5);
+  EXPECT_GE(mainWindow->SkippedTicks() - skipped, static_cast<std::uint64_t>(ticks) - 1);
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "Efetuando coleta ..."), captions.end());
+  const devices::CDevice& got = *f->Data();
+  EXPECT_EQ(f->windowTitle().toStdString(), got.Title);  // the instrument's title
+  ASSERT_EQ(got.Counts[0], static_cast<std::size_t>(kSamples));
+  ASSERT_EQ(got.Counts[1], static_cast<std::size_t>(kSamples));
+  for (int n = 0; n < kSamples; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    ASSERT_EQ(got.Values[0][i], 3.0f * n + 1) << n;
+    ASSERT_EQ(got.Values[1][i], 500.0f - 7 * n) << n;
+    ASSERT_NEAR((got.Times[0][i] - got.Times[0][0]) * 86400.0, n, 1e-3) << n;
+  }
+  EXPECT_EQ(got.Counts[2], 0u);
+
+  // The monitored instrument is read again by the next tick.
+  shell::testing::WaitForScan(*mainWindow);
+  estufa->SetReading(0, 321);
+  Second();
+  EXPECT_EQ(program->Devices().Find("Estufa")->LatestValue(0), 321.0f);
+}
+
+TEST_F(ViewerCollections, AFailedCollectionSaysWhyAndLeavesNothing) {
+  StoreProgramme(5);
+  SetLine(false, true);
+  std::vector<std::string> captions;
+  QTimer look;
+  look.setInterval(5);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    for (const std::string& c : Captions())
+      if (std::find(captions.begin(), captions.end(), c) == captions.end()) captions.push_back(c);
+  });
+  look.start();
+  const std::size_t shown = messages.Count();
+  EXPECT_EQ(Collect("Forno"), nullptr);
+  look.stop();
+  ASSERT_EQ(messages.Count(), shown + 1);
+  EXPECT_EQ(messages.Texts().back(), "Erro na leitura da 1ª parte da configuração!\nErro: " +
+                                         program->Shared().LinkError(serial::kErrCrc));
+  EXPECT_FALSE(program->Shared().LinkError(serial::kErrCrc).empty());
+  EXPECT_EQ(captions, std::vector<std::string>{"Efetuando coleta ..."});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(mainWindow->MdiArea()->subWindowList().empty());
+  EXPECT_TRUE(mainWindow->FileGraphs()->Files().empty());
+  EXPECT_FALSE(mainWindow->FormProgress()->isVisible());
+
+  // The line back, the next collection goes through.
+  SetLine(false, false);
+  TFormFile* f = Collect("Forno");
+  ASSERT_NE(f, nullptr) << messages.Texts().back();
+  EXPECT_EQ(f->Data()->Counts[0], 5u);
 }
 
 }  // namespace
