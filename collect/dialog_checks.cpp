@@ -1,5 +1,7 @@
 #include "collect/dialog_checks.h"
 
+#include <optional>
+
 #include "platform/convert.h"
 
 namespace qg::collect {
@@ -30,12 +32,17 @@ CheckOutcome CheckCollect(const std::string& name, const devices::NetworkModel& 
   const bool settingsOk =
       network.portIndex > 0 && network.portIndex <= 127 && baud && *baud > 0 && *baud <= 65535;
   bool open = false;
+  std::optional<serial::PortDenial> denied;
   link.Run([&](serial::Link& l) {
     open = l.DDM_IfDriverExist() ||
            (settingsOk && l.DDM_OpenDriver(static_cast<std::uint8_t>(network.portIndex),
                                            static_cast<std::uint16_t>(*baud)));
+    if (!open && settingsOk) denied = l.OpenDenied();
   });
-  if (!open) return {CollectCheck::PortUnavailable, texts.portUnavailable, nullptr};
+  if (!open)
+    return {CollectCheck::PortUnavailable,
+            denied ? texts.portDenied.Text(network.portIndex, *denied) : texts.portUnavailable,
+            nullptr};
   if (device->Scanning || device->UseCount > 0) return {CollectCheck::InUse, texts.inUse, nullptr};
   out.device = device;
   return out;

@@ -18,6 +18,7 @@ struct DialogTexts {
       "A porta está em uso ou inexistente! Não foi possível realizar coleta!";
   std::string inUse =
       "Não é possível realizar coleta enquanto houver algum gráfico de monitoração!";
+  serial::PortDeniedTexts portDenied;
 };
 
 inline constexpr const char* kCollectableType = "Harrowmeter";

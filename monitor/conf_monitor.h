@@ -127,6 +127,8 @@ class ConfMonitor {
   std::optional<std::array<int, kPens>> DecimalEdits() const;
   // Opens the port as the device network selects it when it is closed; false when it will not.
   bool EnsurePort();
+  // What to say when EnsurePort failed: the device's refusal for permission, else `usual`.
+  std::string PortMessage(const std::string& usual) const;
   // One read on the link; its result code.
   int OnLink(const std::function<int(serial::Link&)>& read);
   void DecimalRule(int k, int inputType, int channelDecimals);
@@ -136,6 +138,7 @@ class ConfMonitor {
   std::array<PenControls, kPens> pens_{};
   MonitorTarget* owner_ = nullptr;
   bool shown_ = false;
+  std::optional<serial::PortDenial> portDenied_;
 };
 
 // The recorder's file name of a typed name: ".hst" appended unless the name contains it.

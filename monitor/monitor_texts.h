@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "serial/link_errors.h"
+
 namespace qg::monitor {
 
 // Lines of the language file that hold texts of ours beyond the fixed table.
@@ -59,6 +61,7 @@ struct ConfMonitorTexts {
   std::string noTags = "Este dispositivo não possui tags internos!";
   std::string portBusy =
       "A porta está em uso ou inexistente! Não foi possível realizar leitura de tags internos!";
+  serial::PortDeniedTexts portDenied;
   std::string readingPenTags = "Lendo tags internos da Pena";
   std::string inputTypesError = "Erro na Leitura dos tipos de entrada";
   std::string tagsError = "Erro na Leitura de tags internos";

@@ -42,8 +42,16 @@ class SerialLine {
   virtual void SetRts(bool on) = 0;
 };
 
-// Opens the device at `path` with its line settings: nothing and a reason on failure.
+// Why a device did not open.
+struct OpenFailure {
+  std::string reason;  // for the command line and diagnostics, naming the device
+  // When the device refused this user for lack of permission: the group whose members may open
+  // it (its owning group), so that a window can say what to do instead of "in use".
+  std::string deniedGroup;
+};
+
+// Opens the device at `path` with its line settings: nothing and the failure's reason.
 using LineOpener = std::function<std::unique_ptr<SerialLine>(
-    const std::string& path, const LineSettings& settings, std::string& error)>;
+    const std::string& path, const LineSettings& settings, OpenFailure& failure)>;
 
 }  // namespace qg::platform

@@ -83,7 +83,8 @@ std::string PortMap::PathOf(int number) const {
   return "/dev/ttyS" + std::to_string(number - 1);
 }
 
-std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, std::string& error) {
+std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, std::string& error,
+                                             std::string* deniedGroup) {
   if (path.empty()) {
     error = "no such port";
     return nullptr;
@@ -92,7 +93,9 @@ std::unique_ptr<SerialPort> SerialPort::Open(const std::string& path, std::strin
   if (fd < 0) {
     // Refused for permission, the user needs to hear which group opens the door, not that the
     // port may be in use or missing.
-    error = path + ": " + (errno == EACCES ? PermissionRefusal(path) : std::strerror(errno));
+    const bool denied = errno == EACCES;
+    error = path + ": " + (denied ? PermissionRefusal(path) : std::strerror(errno));
+    if (denied && deniedGroup != nullptr) *deniedGroup = DeviceGroup(path);
     return nullptr;
   }
   if (!::isatty(fd)) {
@@ -239,10 +242,10 @@ void SerialPort::SetDtr(bool on) {
 }
 
 std::unique_ptr<SerialLine> OpenPosixLine(const std::string& path, const LineSettings& settings,
-                                          std::string& error) {
-  auto port = SerialPort::Open(path, error);
+                                          OpenFailure& failure) {
+  auto port = SerialPort::Open(path, failure.reason, &failure.deniedGroup);
   // A port that cannot be set up is closed again rather than kept half-open.
-  if (!port || !port->Configure(settings, error)) return nullptr;
+  if (!port || !port->Configure(settings, failure.reason)) return nullptr;
   return port;
 }
 

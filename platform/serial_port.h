@@ -42,8 +42,10 @@ class SerialPort final : public SerialLine {
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
 
-  // Opens an existing device for exclusive use. Nothing and a reason on failure.
-  static std::unique_ptr<SerialPort> Open(const std::string& path, std::string& error);
+  // Opens an existing device for exclusive use. Nothing and a reason on failure; a device that
+  // refuses this user for lack of permission also names its owning group in `deniedGroup`.
+  static std::unique_ptr<SerialPort> Open(const std::string& path, std::string& error,
+                                          std::string* deniedGroup = nullptr);
 
   bool Configure(const LineSettings& line, std::string& error);
   void SetTimeouts(const ReadTimeouts& t) { timeouts_ = t; }
@@ -75,6 +77,6 @@ class SerialPort final : public SerialLine {
 
 // The line opener of a real port: open for exclusive use, then apply the settings.
 std::unique_ptr<SerialLine> OpenPosixLine(const std::string& path, const LineSettings& settings,
-                                          std::string& error);
+                                          OpenFailure& failure);
 
 }  // namespace qg::platform

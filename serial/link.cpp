@@ -127,6 +127,7 @@ Link::~Link() = default;
 
 std::uint8_t Link::OpenPort(DRVPAR* par) {
   openError_.clear();
+  openDenied_.reset();
   // Reopening replaces the old handle; keeping it would hold the port against ourselves. What
   // was learnt of the old line goes with it.
   line_.reset();
@@ -138,9 +139,11 @@ std::uint8_t Link::OpenPort(DRVPAR* par) {
     openError_ = "COM" + std::to_string(par->port) + ": no such port";
     return 1;
   }
-  auto line = opener_(path, platform::LineSettings{ProgrammedBaud(par->baud)}, openError_);
+  platform::OpenFailure failure;
+  auto line = opener_(path, platform::LineSettings{ProgrammedBaud(par->baud)}, failure);
   if (!line) {
-    if (openError_.empty()) openError_ = path + ": cannot be opened";
+    openError_ = failure.reason.empty() ? path + ": cannot be opened" : failure.reason;
+    if (!failure.deniedGroup.empty()) openDenied_ = PortDenial{path, failure.deniedGroup};
     return 1;
   }
   baud_ = par->baud;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ class Link {
 
   // The reason the last OpenPort failed, for messages (empty after a success).
   const std::string& OpenError() const { return openError_; }
+  // When the last OpenPort failed because the device refused this user for lack of permission:
+  // the device and the group that owns it. None after a success or any other failure.
+  const std::optional<PortDenial>& OpenDenied() const { return openDenied_; }
   // The device path of the open port (empty while closed).
   const std::string& PortPath() const { return path_; }
 
@@ -125,6 +129,7 @@ class Link {
   std::array<std::uint8_t, 25> frame_{};
   std::vector<std::uint8_t> reply_;  // 65,535 bytes
   std::string openError_;
+  std::optional<PortDenial> openDenied_;
   LineStatistics* statistics_ = nullptr;
   FrameLog* frameLog_ = nullptr;
 };

@@ -62,4 +62,8 @@ std::string ModbusExceptionName(int code) {
   }
 }
 
+std::string PortDeniedTexts::Text(int port, const PortDenial& denial) const {
+  return lead + "COM" + std::to_string(port) + " (" + denial.path + ")" + groupLead + denial.group;
+}
+
 }  // namespace qg::serial

@@ -36,6 +36,20 @@ inline std::string HarrowcfgLinkErrorText(int code) {
 inline constexpr int kQuillgraphLinkErrorCount = 8;  // codes 1..8
 inline constexpr int kHarrowcfgLinkErrorCount = 12;  // codes 0..11
 
+// A device that refused this user for lack of permission, and the group whose members may use it.
+struct PortDenial {
+  std::string path;
+  std::string group;
+};
+
+// How a window says so, in place of "in use or does not exist": `lead` + "COMn (path)" +
+// `groupLead` + the group. Each program takes the two parts from its language file.
+struct PortDeniedTexts {
+  std::string lead = "Sem permissão para usar a porta serial ";
+  std::string groupLead = "; adicione o usuário ao grupo que a possui e entre novamente: ";
+  std::string Text(int port, const PortDenial& denial) const;
+};
+
 // The name of a Modbus exception code as the protocol gives it ("illegal data address"), for
 // diagnostics; "unknown exception" for a code the protocol does not define.
 std::string ModbusExceptionName(int code);

@@ -385,6 +385,8 @@ constexpr AddedLine kAddedLines[] = {
     {342, "Nenhum dispositivo serial encontrado."},
     {343, "&Atualizar"},
     {344, "ausente"},
+    {345, "Sem permissão para usar a porta serial "},
+    {346, "; adicione o usuário ao grupo que a possui e entre novamente: "},
     // 350-369: printing
     {350, "Não foi possível imprimir!"},
 };

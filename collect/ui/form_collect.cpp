@@ -27,6 +27,8 @@ void ApplyTexts(const shell::LanguageFile& file, CollectFormTexts& t) {
   file.Apply(177, t.messages.unknownDevice);
   file.Apply(190, t.messages.noCollection);
   file.Apply(191, t.messages.portUnavailable);
+  file.Apply(345, t.messages.portDenied.lead);
+  file.Apply(346, t.messages.portDenied.groupLead);
   file.Apply(192, t.messages.inUse);
 }
 

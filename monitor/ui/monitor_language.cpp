@@ -38,6 +38,8 @@ void ApplyLanguage(const shell::LanguageFile& f, ConfMonitorTexts& t) {
   f.Apply(163, t.attention);
   f.Apply(164, t.portPrefix);
   f.Apply(165, t.portSuffix);
+  f.Apply(345, t.portDenied.lead);
+  f.Apply(346, t.portDenied.groupLead);
   f.Apply(169, t.fillAll);
   f.Apply(170, t.wait);
   f.Apply(171, t.readingTags);

@@ -275,6 +275,24 @@ TEST(CollectDialog, ChecksInOrder) {
   EXPECT_EQ(CheckCollect("Estufa", net, list, link).check, CollectCheck::InUse);
   // The port opened by the checks stays open.
   EXPECT_TRUE(serialLink.DDM_IfDriverExist());
+
+  // A device that refuses this user for lack of permission is named with its group, in the
+  // language file's words.
+  serial::Link deniedLink(
+      serial::LinkVariant::Quillgraph, ports, clock,
+      [](const std::string& path, const platform::LineSettings&, platform::OpenFailure& failure) {
+        failure.reason = path + ": permission denied";
+        failure.deniedGroup = "dialout";
+        return std::unique_ptr<platform::SerialLine>();
+      });
+  serial::DirectLinkAccess denied(deniedLink);
+  DialogTexts texts;
+  texts.portDenied.lead = "No permission to use the serial port ";
+  texts.portDenied.groupLead = "; join the group: ";
+  const CheckOutcome refused = CheckCollect("Forno", net, list, denied, texts);
+  EXPECT_EQ(refused.check, CollectCheck::PortUnavailable);
+  EXPECT_EQ(refused.message, "No permission to use the serial port COM1 (" + sim.slave.Path() +
+                                 "); join the group: dialout");
 }
 
 }  // namespace

@@ -345,6 +345,25 @@ TEST_F(ConfMonitorTest, APortThatWillNotOpenIsReportedAndTheDialogCloses) {
   EXPECT_TRUE(window.timer);  // what was applied stays
 }
 
+TEST_F(ConfMonitorTest, APortRefusedForPermissionNamesTheGroupInsteadOfInUse) {
+  network.portIndex = 3;
+  deniedPath = Path("ttyUSB0");
+  ports.Set(3, deniedPath);
+  Choose(0, "Forno", 0);
+  conf.Show();
+  EXPECT_EQ(conf.Apply(), ApplyOutcome::PortFailed);
+  const std::string denied = "Sem permissão para usar a porta serial COM3 (" + deniedPath +
+                             "); adicione o usuário ao grupo que a possui e entre novamente: "
+                             "dialout";
+  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{denied, denied}));
+  // Another failure afterwards is the usual one again.
+  messages.Clear();
+  ports.Set(3, Path("no-such-tty"));
+  conf.Show();
+  EXPECT_EQ(conf.Apply(), ApplyOutcome::PortFailed);
+  EXPECT_EQ(messages.Texts().back(), "A Porta Serial COM3 está em uso ou é inexistente");
+}
+
 TEST_F(ConfMonitorTest, CloseWithoutInstrumentsClosesTheWindow) {
   conf.CloseClick();
   EXPECT_TRUE(window.closed);

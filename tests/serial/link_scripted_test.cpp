@@ -276,8 +276,21 @@ TEST_F(ScriptedLink, OpeningTakesTheProgrammedRateAndReportsARefusal) {
   line.RefuseOpen("in use by another program");
   EXPECT_FALSE(link->DDM_OpenDriver(1, 9600));
   EXPECT_NE(link->OpenError().find("in use"), std::string::npos) << link->OpenError();
+  EXPECT_FALSE(link->OpenDenied());
   EXPECT_EQ(link->PortPath(), "");
   EXPECT_FALSE(link->DDM_OpenDriver(0, 9600));
+  // A device that refuses this user names the group that may open it, until the next open.
+  line.RefuseOpen("permission denied", "dialout");
+  EXPECT_FALSE(link->DDM_OpenDriver(1, 9600));
+  ASSERT_TRUE(link->OpenDenied());
+  EXPECT_EQ(link->OpenDenied()->path, "/dev/scripted");
+  EXPECT_EQ(link->OpenDenied()->group, "dialout");
+  EXPECT_EQ(PortDeniedTexts{}.Text(1, *link->OpenDenied()),
+            "Sem permissão para usar a porta serial COM1 (/dev/scripted); adicione o usuário ao "
+            "grupo que a possui e entre novamente: dialout");
+  line.RefuseOpen("");
+  EXPECT_TRUE(link->DDM_OpenDriver(1, 9600));
+  EXPECT_FALSE(link->OpenDenied());
 }
 
 TEST_F(ScriptedLink, StatisticsPerAddressAndTheFrameLog) {

@@ -17,6 +17,7 @@ struct ScriptedLine::State {
   explicit State(platform::FakeClock& c) : clock(c) {}
   platform::FakeClock& clock;
   std::string refusal;
+  std::string deniedGroup;
   bool echo = false;
   std::uint32_t baud = 9600;
   std::deque<Response> script;
@@ -121,9 +122,10 @@ ScriptedLine::~ScriptedLine() = default;
 
 platform::LineOpener ScriptedLine::Opener() {
   return [s = state_](const std::string& path, const platform::LineSettings& settings,
-                      std::string& error) -> std::unique_ptr<platform::SerialLine> {
+                      platform::OpenFailure& failure) -> std::unique_ptr<platform::SerialLine> {
     if (!s->refusal.empty()) {
-      error = path + ": " + s->refusal;
+      failure.reason = path + ": " + s->refusal;
+      failure.deniedGroup = s->deniedGroup;
       return nullptr;
     }
     s->baud = settings.baud;
@@ -131,7 +133,10 @@ platform::LineOpener ScriptedLine::Opener() {
   };
 }
 
-void ScriptedLine::RefuseOpen(std::string reason) { state_->refusal = std::move(reason); }
+void ScriptedLine::RefuseOpen(std::string reason, std::string deniedGroup) {
+  state_->refusal = std::move(reason);
+  state_->deniedGroup = std::move(deniedGroup);
+}
 void ScriptedLine::SetEcho(bool echo) { state_->echo = echo; }
 void ScriptedLine::Answer(Response r) { state_->script.push_back(std::move(r)); }
 const std::vector<Bytes>& ScriptedLine::Sent() const { return state_->sent; }

@@ -46,8 +46,9 @@ class ScriptedLine {
 
   // The opener to give a link; every port it opens plays this script.
   platform::LineOpener Opener();
-  // Opening fails with this reason from now on (empty: opens again).
-  void RefuseOpen(std::string reason);
+  // Opening fails with this reason from now on (empty: opens again); a group, as a device that
+  // refuses this user for lack of permission names its owner.
+  void RefuseOpen(std::string reason, std::string deniedGroup = {});
 
   void SetEcho(bool echo);
   // The next request is answered by `r`; requests beyond the script get silence.
