@@ -4,6 +4,7 @@
 
 #include "configurator/settings.h"
 #include "platform/paths.h"
+#include "shell/locate.h"
 
 namespace qg::configurator {
 
@@ -15,16 +16,19 @@ ConfiguratorPaths ConfiguratorPaths::ForThisProgram() {
   p.settingsFile = settingsDir / kSettingsFileName;
   p.languageCandidates = {current / kHwtrFileName, settingsDir / kHwtrFileName};
   p.programDir = platform::ExecutableDir();
-  p.startDir = current;
+  if (const auto shipped =
+          shell::InstalledTranslation(p.programDir, shell::MessagesLocale(), kHwtrFileName))
+    p.languageCandidates.push_back(*shipped);
   return p;
 }
 
 Configurator::Configurator(ConfiguratorPaths paths, platform::MessageService& boxes,
-                           const platform::Clock& clock)
+                           const platform::Clock& clock, platform::LineOpener opener)
     : paths_(std::move(paths)),
       boxes_(boxes),
       clock_(clock),
-      link_(std::make_unique<serial::Link>(serial::LinkVariant::Harrowcfg, ports_, clock_)),
+      link_(std::make_unique<serial::Link>(serial::LinkVariant::Harrowcfg, ports_, clock_,
+                                           std::move(opener))),
       ops_(*link_, clock_) {}
 
 void Configurator::LoadLanguage() {
@@ -56,17 +60,50 @@ bool Configurator::StoreSettings() {
   return false;
 }
 
+void Configurator::ApplyPortSettings() { ports_ = platform::PortMap::FromProfile(settings_); }
+
 bool Configurator::OpenPort() { return link_->OpenPort(&link_->Par()) == 0; }
 
+std::string Configurator::PortFailure(const std::string& usual) const {
+  const auto& denied = link_->OpenDenied();
+  if (!denied) return usual;
+  serial::PortDeniedTexts texts;
+  texts.lead = lines_[kLinePortDenied];
+  texts.groupLead = lines_[kLinePortDeniedGroup];
+  return texts.Text(link_->Par().port, *denied);
+}
+
 std::filesystem::path Configurator::HelpFile() const {
-  for (const auto& dir : {paths_.startDir, paths_.programDir}) {
-    if (dir.empty()) continue;
-    const auto candidate = dir / "help" / kHelpFileName;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec))
-      return std::filesystem::absolute(candidate, ec);
-  }
-  return {};
+  const auto file = shell::HelpFilePath(paths_.programDir, kHelpFileName);
+  std::error_code ec;
+  if (file.empty()) return file;
+  const auto absolute = std::filesystem::absolute(file, ec);
+  return ec ? file : absolute;
+}
+
+shell::HelpTexts Configurator::HelpTexts() const {
+  shell::HelpTexts t;
+  t.caption = lines_[kLineHelpCaption];
+  t.back = lines_[kLineHelpBack];
+  t.forward = lines_[kLineHelpForward];
+  t.contents = lines_[kLineHelpContents];
+  t.close = lines_[kLineHelpClose];
+  t.missing = lines_[kLineHelpMissing];
+  return t;
+}
+
+shell::PortsTexts Configurator::PortsTexts() const {
+  shell::PortsTexts t;
+  t.button = lines_[kLinePorts];
+  t.caption = lines_[kLinePortsCaption];
+  t.portHeading = lines_[kLinePortsPort];
+  t.deviceHeading = lines_[kLinePortsDevice];
+  t.standard = lines_[kLinePortsStandard];
+  t.refused = lines_[kLinePortsRefused];
+  t.noDevices = lines_[kLinePortsNoDevices];
+  t.refresh = lines_[kLinePortsRefresh];
+  t.absent = lines_[kLinePortsAbsent];
+  return t;
 }
 
 void Configurator::Warning(const std::string& text) {

@@ -18,6 +18,7 @@
 #include "platform/serial_port.h"
 #include "serial/link.h"
 #include "shell/language.h"
+#include "shell/texts.h"
 
 namespace qg::configurator {
 
@@ -26,17 +27,21 @@ inline constexpr const char* kHelpFileName = "Hrwcfg.html";
 struct ConfiguratorPaths {
   std::filesystem::path settingsFile;                     // Harrowcfg.ini
   std::vector<std::filesystem::path> languageCandidates;  // HWTR.TRL, in order
-  std::filesystem::path programDir;                       // help/ beside the program
-  std::filesystem::path startDir;                         // help/ looked for here first
+  std::filesystem::path programDir;                       // help and translations from here
+  std::filesystem::path devRoot = "/dev";                 // the serial devices offered for COMn
+  std::filesystem::path sysRoot = "/sys";
 
-  // The paths of the running program: settings folder, current folder, executable folder.
+  // The paths of the running program, found as Quillgraph finds its own: HWTR.TRL in the
+  // current folder, then the settings folder, then the translation shipped for the desktop's
+  // language; the help from the executable's folder, installed or in the build tree.
   static ConfiguratorPaths ForThisProgram();
 };
 
 class Configurator {
  public:
+  // `opener` opens the port; tests give one that refuses.
   Configurator(ConfiguratorPaths paths, platform::MessageService& boxes,
-               const platform::Clock& clock);
+               const platform::Clock& clock, platform::LineOpener opener = platform::OpenPosixLine);
   Configurator(const Configurator&) = delete;
   Configurator& operator=(const Configurator&) = delete;
 
@@ -49,10 +54,17 @@ class Configurator {
   // Writes the link record's port, rate and address; false (and reported) when the file cannot
   // be stored.
   bool StoreSettings();
+  // Takes the [Ports] section of the settings into use: the next OpenPort opens the devices it
+  // names. On the link's thread while it has one.
+  void ApplyPortSettings();
   // Opens the port of the link record; false when it does not open.
   bool OpenPort();
+  // What to say when OpenPort failed: that the device refused this user, naming the group that
+  // may use it, when that was why; else `usual`.
+  std::string PortFailure(const std::string& usual) const;
 
-  // The help file: help/Hrwcfg.html in the start folder, else beside the program.
+  // Where the help file belongs (share/quillgraph/help/Hrwcfg.html installed, help/ beside the
+  // program in the build tree), absolute; it may be missing.
   std::filesystem::path HelpFile() const;
 
   const ConfiguratorPaths& Paths() const { return paths_; }
@@ -65,6 +77,10 @@ class Configurator {
   serial::Link& Link() { return *link_; }
   harrowmeter::RegisterOps& Ops() { return ops_; }
   harrowmeter::HarrowmeterConfig& Config() { return config_; }
+
+  // The help window's and the port choice's texts, from the line table.
+  shell::HelpTexts HelpTexts() const;
+  shell::PortsTexts PortsTexts() const;
 
   // The application title (line 90), the caption of plain boxes.
   const std::string& ApplicationTitle() const { return lines_[kLineApplicationTitle]; }

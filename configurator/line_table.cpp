@@ -107,6 +107,28 @@ static_assert(std::size(kWindowLines) == 92);
 
 constexpr std::string_view kProgLogLines[] = {"Aquisições Programadas", "Total:", "&Fechar"};
 
+// After the system's table: the help window, a port refused for permission, the port choice.
+constexpr std::string_view kAddedLines[] = {
+    "Ajuda do Configurador Harrowmeter",                               // 271
+    "&Voltar",                                                         // 272
+    "A&vançar",                                                        // 273
+    "&Conteúdo",                                                       // 274
+    "&Fechar",                                                         // 275
+    "O arquivo de ajuda não foi encontrado:",                          // 276
+    "Sem permissão para usar a porta serial ",                         // 277
+    "; adicione o usuário ao grupo que a possui e entre novamente: ",  // 278
+    "&Portas...",                                                      // 279
+    "Portas Seriais",                                                  // 280
+    "Porta",                                                           // 281
+    "Dispositivo",                                                     // 282
+    "padrão",                                                          // 283
+    "sem permissão; grupo ",                                           // 284
+    "Nenhum dispositivo serial encontrado.",                           // 285
+    "&Atualizar",                                                      // 286
+    "ausente",                                                         // 287
+};
+static_assert(std::size(kAddedLines) == kLineCount - kLastSystemLine - 1);
+
 const std::string kEmpty;
 
 }  // namespace
@@ -116,6 +138,7 @@ std::string LineTable::BuiltIn(int line) {
   if (line < static_cast<int>(std::size(kWindowLines))) return std::string(kWindowLines[line]);
   if (line >= kLineProgLogCaption && line <= kLineProgLogClose)
     return std::string(kProgLogLines[line - kLineProgLogCaption]);
+  if (line > kLastSystemLine) return std::string(kAddedLines[line - kLastSystemLine - 1]);
   return MessageTable::BuiltIn(MessageTable::SlotOfLine(line));
 }
 

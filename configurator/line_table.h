@@ -12,7 +12,7 @@ class LanguageFile;
 namespace qg::configurator {
 
 inline constexpr const char* kHwtrFileName = "HWTR.TRL";
-inline constexpr int kLineCount = 271;  // lines 0..270
+inline constexpr int kLineCount = 288;  // lines 0..287
 
 // Window texts the program names by line.
 enum Line : int {
@@ -99,7 +99,27 @@ enum Line : int {
   kLineProgLogCaption = 231,
   kLineProgLogTotal = 232,
   kLineProgLogClose = 233,
+  // Texts added after the system's table (its last line is 270), each keeping its number.
+  kLineHelpCaption = 271,  // 271..276: the help window
+  kLineHelpBack = 272,
+  kLineHelpForward = 273,
+  kLineHelpContents = 274,
+  kLineHelpClose = 275,
+  kLineHelpMissing = 276,
+  kLinePortDenied = 277,  // 277, 278: a port refused for lack of permission
+  kLinePortDeniedGroup = 278,
+  kLinePorts = 279,  // 279..287: the serial port assignment
+  kLinePortsCaption = 280,
+  kLinePortsPort = 281,
+  kLinePortsDevice = 282,
+  kLinePortsStandard = 283,
+  kLinePortsRefused = 284,
+  kLinePortsNoDevices = 285,
+  kLinePortsRefresh = 286,
+  kLinePortsAbsent = 287,
 };
+
+inline constexpr int kLastSystemLine = 270;
 
 class LineTable {
  public:

@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <system_error>
 
 #include "platform/paths.h"
-#include "shell/language.h"
 
 namespace qg::shell {
 namespace {
@@ -34,20 +34,29 @@ std::optional<std::filesystem::path> FindProgram(std::string_view name,
   return std::nullopt;
 }
 
-std::filesystem::path HelpFilePath(const std::filesystem::path& programDir) {
+std::filesystem::path HelpFilePath(const std::filesystem::path& programDir,
+                                   std::string_view fileName) {
   if (programDir.empty()) return {};
-  return platform::DataDir(programDir) / "help" / kHelpFileName;
+  return platform::DataDir(programDir) / "help" / fileName;
 }
 
-std::optional<std::filesystem::path> FindHelpFile(const std::filesystem::path& programDir) {
-  const auto candidate = HelpFilePath(programDir);
+std::optional<std::filesystem::path> FindHelpFile(const std::filesystem::path& programDir,
+                                                  std::string_view fileName) {
+  const auto candidate = HelpFilePath(programDir, fileName);
   std::error_code ec;
   if (candidate.empty() || !std::filesystem::is_regular_file(candidate, ec)) return std::nullopt;
   return candidate;
 }
 
+std::string MessagesLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return value;
+  return {};
+}
+
 std::optional<std::filesystem::path> InstalledTranslation(const std::filesystem::path& programDir,
-                                                          std::string_view locale) {
+                                                          std::string_view locale,
+                                                          std::string_view fileName) {
   const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
   if (programDir.empty() || language.empty() || language == "C" || language == "POSIX" ||
       language == "pt")
@@ -56,7 +65,7 @@ std::optional<std::filesystem::path> InstalledTranslation(const std::filesystem:
   for (const char c : language)
     if (c < 'a' || c > 'z') return std::nullopt;
   const auto candidate =
-      platform::DataDir(programDir) / "translations" / std::string(language) / kLanguageFileName;
+      platform::DataDir(programDir) / "translations" / std::string(language) / fileName;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(candidate, ec)) return std::nullopt;
   return candidate;

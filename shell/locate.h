@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/language.h"
+
 namespace qg::shell {
 
 inline constexpr const char* kConfiguratorProgram = "harrowcfg";
@@ -18,18 +20,25 @@ std::optional<std::filesystem::path> FindProgram(std::string_view name,
 
 inline constexpr const char* kHelpFileName = "Quillgr.html";
 
-// Where the help file of a program in `programDir` belongs: share/quillgraph/help when the
-// program is installed, help/ beside it in the build tree. Never the current folder, which
-// is wherever the user happened to start the program from.
-std::filesystem::path HelpFilePath(const std::filesystem::path& programDir);
+// Where the help file `fileName` of a program in `programDir` belongs: share/quillgraph/help
+// when the program is installed, help/ beside it in the build tree. Never the current folder,
+// which is wherever the user happened to start the program from.
+std::filesystem::path HelpFilePath(const std::filesystem::path& programDir,
+                                   std::string_view fileName = kHelpFileName);
 // That file, when it is there.
-std::optional<std::filesystem::path> FindHelpFile(const std::filesystem::path& programDir);
+std::optional<std::filesystem::path> FindHelpFile(const std::filesystem::path& programDir,
+                                                  std::string_view fileName = kHelpFileName);
+
+// The locale the desktop chose for messages: LC_ALL, else LC_MESSAGES, else LANG, the first
+// that is set and not empty, the way every program of the desktop chooses its messages.
+std::string MessagesLocale();
 
 // The translation shipped for the user's language: `locale` is a POSIX locale name
-// ("en_GB.UTF-8"); its language selects translations/<language>/LANGUAGE.TRL of the data
-// folder. None for the C locale and for Portuguese, the programs' own language, or when no
-// translation is shipped for it.
-std::optional<std::filesystem::path> InstalledTranslation(const std::filesystem::path& programDir,
-                                                          std::string_view locale);
+// ("en_GB.UTF-8"); its language selects translations/<language>/`fileName` of the data folder.
+// None for the C locale and for Portuguese, the programs' own language, or when no translation
+// is shipped for it.
+std::optional<std::filesystem::path> InstalledTranslation(
+    const std::filesystem::path& programDir, std::string_view locale,
+    std::string_view fileName = kLanguageFileName);
 
 }  // namespace qg::shell

@@ -5,31 +5,9 @@
 
 #include "platform/paths.h"
 #include "shell/locate.h"
+#include "shell/open_help.h"
 
 namespace qg::shell {
-namespace {
-
-// The path of a file:// URL: every byte but the unreserved ones and "/" percent-encoded, so
-// that a folder name with "#", "?", "%" or blanks still names the file.
-std::string UrlPath(const std::string& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char ch : path) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '.' || c == '_' || c == '~' || c == '/') {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 ProgramPaths ProgramPaths::ForThisProgram() {
   ProgramPaths p;
   const auto settingsDir = platform::SettingsDir();
@@ -39,15 +17,8 @@ ProgramPaths ProgramPaths::ForThisProgram() {
   p.languageCandidates = LanguageCandidates(current, settingsDir);
   p.programDir = platform::ExecutableDir();
   // A file of the user's own comes first; then the translation shipped for the desktop's
-  // language, chosen the way every program of the desktop chooses its messages.
-  std::string locale;
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
-      locale = value;
-      break;
-    }
-  }
-  if (const auto shipped = InstalledTranslation(p.programDir, locale))
+  // language.
+  if (const auto shipped = InstalledTranslation(p.programDir, MessagesLocale()))
     p.languageCandidates.push_back(*shipped);
   p.startDir = current;
   if (const char* path = std::getenv("PATH")) p.pathVariable = path;
@@ -122,20 +93,7 @@ devices::ApplyResult Program::ApplyNetwork() {
 void Program::HistoryTick() { history::HistoryTick(histories_, devices_, clock_); }
 
 void Program::OpenHelp(const std::string& topic) {
-  // Something always opens: the browser at the topic, else the program's own help window, which
-  // also says so when the help file is missing.
-  HelpPage page{HelpFilePath(paths_.programDir), topic, helpTexts_};
-  std::error_code ec;
-  if (!page.file.empty())
-    if (const auto absolute = std::filesystem::absolute(page.file, ec); !ec) page.file = absolute;
-  if (!FindHelpFile(paths_.programDir)) {
-    desktop_.ShowHelp(page);
-    return;
-  }
-  Desktop& desktop = desktop_;
-  const auto fallBack = [&desktop, page] { desktop.ShowHelp(page); };
-  if (!desktop_.OpenUrl("file://" + UrlPath(page.file.string()) + "#" + topic, fallBack))
-    fallBack();
+  OpenHelpPage(desktop_, HelpPage{HelpFilePath(paths_.programDir), topic, helpTexts_});
 }
 
 }  // namespace qg::shell

@@ -50,9 +50,11 @@ CommunicationPage::CommunicationPage(const LineTable& lines, const MessageTable&
   ComboHostPort->addItem(Q(messages[kSlotNone]));
   for (int p = 1; p <= 4; ++p) ComboHostPort->addItem(QString("COM%1").arg(p));
   ButtonConnectHost = Button(lines[kLineConnect], "ButtonConnectHost", host);
+  ButtonPorts = Button(lines[kLinePorts], "ButtonPorts", host);
   hl->addWidget(Label(lines[kLinePort], "LblHostPort", host), 0, 0);
   hl->addWidget(ComboHostPort, 1, 0);
   hl->addWidget(ButtonConnectHost, 1, 1);
+  hl->addWidget(ButtonPorts, 1, 2);
   top->addWidget(host);
 
   auto* net = new QGroupBox(Q(lines[kLineGroupNetwork]), this);

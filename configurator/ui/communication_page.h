@@ -31,6 +31,7 @@ class CommunicationPage : public QWidget {
 
   QComboBox* ComboHostPort = nullptr;
   QPushButton* ButtonConnectHost = nullptr;
+  QPushButton* ButtonPorts = nullptr;  // which serial device each COMn is
   QComboBox* ComboNetBaud = nullptr;
   QComboBox* ComboNetAddr = nullptr;
   QPushButton* ButtonNetModify = nullptr;

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "configurator/acquisition_send.h"
@@ -22,11 +21,13 @@
 #include "configurator/ui/form_prog_log.h"
 #include "configurator/ui/page_controls.h"
 #include "configurator/write_sequence.h"
+#include "devices/ui/form_ports.h"
 #include "harrowmeter/status_texts.h"
+#include "shell/open_help.h"
 
 namespace qg::configurator {
 
-TFormMain::TFormMain(Configurator& cfg, UrlOpener& help, QWidget* parent)
+TFormMain::TFormMain(Configurator& cfg, shell::Desktop& help, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       cfg_(cfg),
@@ -41,6 +42,21 @@ TFormMain::TFormMain(Configurator& cfg, UrlOpener& help, QWidget* parent)
   dlgComm_ = new TFormDlgComm(this);
   progLog_ = new TFormProgLog(cfg_.Lines(), this);
   progLog_->onHelp = [this] { OpenHelp("AquisicoesProgramadas"); };
+  devices::PortsDialogSetup ports;
+  ports.texts = cfg_.PortsTexts();
+  ports.ok = cfg_.Lines()[kLineOk];
+  ports.cancel = cfg_.Lines()[kLineCancel];
+  // The new map reaches the link where it lives; "Conectar" then opens the device chosen.
+  ports.chosen = [this] {
+    cfg_.StoreSettings();
+    OnLink([this] {
+      cfg_.ApplyPortSettings();
+      return std::uint8_t{0};
+    });
+  };
+  ports.help = [this] { OpenHelp("Comunicacao"); };
+  formPorts_ = new devices::TFormPorts(cfg_.Settings(), std::move(ports), this,
+                                       cfg_.Paths().devRoot, cfg_.Paths().sysRoot);
   Timer1_.setObjectName("Timer1");
   Timer1_.setInterval(500);
   connect(&Timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -63,6 +79,8 @@ void TFormMain::Build() {
   communicationPage_ = new CommunicationPage(lines, cfg_.Messages(), PageControl1_);
   connect(communicationPage_->ButtonConnectHost, &QPushButton::clicked, this,
           [this] { ButtonConnectHostClick(); });
+  connect(communicationPage_->ButtonPorts, &QPushButton::clicked, this,
+          [this] { ButtonPortsClick(); });
   connect(communicationPage_->ButtonNetRead, &QPushButton::clicked, this,
           [this] { ButtonNetReadClick(); });
   connect(communicationPage_->ButtonNetModify, &QPushButton::clicked, this,
@@ -111,7 +129,7 @@ void TFormMain::FormCreate() {
   RefillCommunication();
   const MessageTable& m = cfg_.Messages();
   if (!cfg_.OpenPort()) {
-    cfg_.Plain(m[kSlotPortError]);
+    cfg_.Plain(cfg_.PortFailure(m[kSlotPortError]));
     ShowCommunicationOnly();
     return;
   }
@@ -294,9 +312,10 @@ void TFormMain::ButtonConnectHostClick() {
     return static_cast<std::uint8_t>(cfg_.OpenPort() ? 0 : 1);
   });
   if (failed) {
+    const std::string failure = cfg_.PortFailure(cfg_.Messages()[kSlotPortSetupError]);
     par.port = oldPort;
     page.ComboHostPort->setCurrentIndex(oldPort);
-    cfg_.Warning(cfg_.Messages()[kSlotPortSetupError]);
+    cfg_.Warning(failure);
     page.ButtonSearch->setEnabled(false);
   } else {
     cfg_.StoreSettings();
@@ -515,12 +534,13 @@ void TFormMain::ButtonCancelClick() {
 
 void TFormMain::ButtonHelpClick() { OpenHelp("Conteudo"); }
 
+void TFormMain::ButtonPortsClick() {
+  formPorts_->ShowAssignment();
+  formPorts_->exec();
+}
+
 void TFormMain::OpenHelp(const char* topic) {
-  const auto file = cfg_.HelpFile();
-  if (file.empty()) return;
-  QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
-  url.setFragment(topic);
-  help_.OpenUrl(url.toString(QUrl::FullyEncoded).toStdString());
+  shell::OpenHelpPage(help_, shell::HelpPage{cfg_.HelpFile(), topic, cfg_.HelpTexts()});
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {

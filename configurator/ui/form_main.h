@@ -12,11 +12,15 @@
 #include "configurator/channel_page_model.h"
 #include "configurator/configurator.h"
 #include "configurator/diagnosis_page_model.h"
-#include "configurator/ui/url_opener.h"
 #include "serial/link_thread.h"
+#include "shell/desktop.h"
 
 class QPushButton;
 class QTabWidget;
+
+namespace qg::devices {
+class TFormPorts;
+}
 
 namespace qg::configurator {
 
@@ -39,7 +43,7 @@ class TFormMain : public QDialog {
   };
 
   // Takes the texts of the language file (read here) and builds the window and its dialogs.
-  TFormMain(Configurator& cfg, UrlOpener& help, QWidget* parent = nullptr);
+  TFormMain(Configurator& cfg, shell::Desktop& help, QWidget* parent = nullptr);
   ~TFormMain() override;
 
   // Settings, port and the configuration read; after a failure only the Comunicação page stays.
@@ -96,6 +100,9 @@ class TFormMain : public QDialog {
   DiagnosisPage& Diagnosis() { return *diagnosisPage_; }
   TFormProgLog& ProgLog() { return *progLog_; }
   TFormDlgComm& DlgComm() { return *dlgComm_; }
+  // The port choice: which serial device each COMn is, kept in [Ports] of Harrowcfg.ini.
+  devices::TFormPorts& FormPorts() { return *formPorts_; }
+  void ButtonPortsClick();
   QTabWidget& PageControl() { return *PageControl1_; }
   QTimer& Timer1() { return Timer1_; }
   bool StatusWarned() const { return statusWarned_; }
@@ -111,13 +118,13 @@ class TFormMain : public QDialog {
   // The identification register read at `address`; true when a Harrowmeter answers.
   bool Identify(std::uint16_t address);
   void RefillCommunication();
-  // The help file at `topic`, in the desktop's browser.
+  // The help file at `topic`: in the desktop's browser, else in the program's help window.
   void OpenHelp(const char* topic);
   void PageControl1Changing(int leaving);
   void PageControl1Change(int page);
 
   Configurator& cfg_;
-  UrlOpener& help_;
+  shell::Desktop& help_;
   ChannelPageModel channelModel_;
   AcquisitionPageModel acquisitionModel_;
   DiagnosisPageModel diagnosisModel_;
@@ -133,6 +140,7 @@ class TFormMain : public QDialog {
   QTimer Timer1_;
   TFormDlgComm* dlgComm_ = nullptr;
   TFormProgLog* progLog_ = nullptr;
+  devices::TFormPorts* formPorts_ = nullptr;
   int currentPage_ = kPageChannels;
   bool channelsDirty_ = false;
   bool acquisitionDirty_ = false;

@@ -73,7 +73,7 @@ TFormConfigure::TFormConfigure(Program& program, plugins::TFormSelectDevice& sel
   buttonAdvanced_->setObjectName("Configurar");
   buttonAdvanced_->setAutoDefault(false);
   // Which device each COMn is, chosen among those present rather than typed into a file.
-  formPorts_ = new TFormPorts(program_, texts_, this);
+  formPorts_ = new TFormPorts(program_.Settings(), PortsSetup(program_, texts_), this);
   buttonPorts_ = new QPushButton(Q(formPorts_->Texts().button), this);
   buttonPorts_->setObjectName("ButtonPorts");
   buttonPorts_->setAutoDefault(false);
@@ -204,6 +204,19 @@ void TFormConfigure::ButtonOKClick() {
   devices::WriteNetworkSettings(program_.Settings(), program_.Network(), program_.Timeout());
   program_.StoreSettings();
   accept();
+}
+
+PortsDialogSetup PortsSetup(Program& program, const shell::ConfigureTexts& texts) {
+  PortsDialogSetup setup;
+  if (program.Language().Loaded()) setup.texts.Apply(program.Language());
+  setup.ok = texts.ok;
+  setup.cancel = texts.cancel;
+  setup.chosen = [&program] {
+    program.StoreSettings();
+    program.ApplyPortSettings();
+  };
+  setup.help = [&program] { program.OpenHelp("Configurar"); };
+  return setup;
 }
 
 }  // namespace qg::devices

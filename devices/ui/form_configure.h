@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "devices/network.h"
+#include "devices/ui/form_ports.h"
 #include "shell/texts.h"
 
 class QComboBox;
@@ -69,5 +70,9 @@ class TFormConfigure : public QDialog {
   QPushButton* buttonCancel_ = nullptr;
   QTableWidget* grid_ = nullptr;
 };
+
+// The port choice in Quillgraph's language, over its settings file: "OK" stores the file and
+// hands the new map to the link.
+PortsDialogSetup PortsSetup(shell::Program& program, const shell::ConfigureTexts& texts);
 
 }  // namespace qg::devices

@@ -3,31 +3,27 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
-#include "shell/dialog_layout.h"
-#include "shell/program.h"
+#include "platform/profile.h"
 #include "shell/qt_services.h"
 
 namespace qg::devices {
 
 using shell::Q;
 
-namespace {
-constexpr const char* kPortsHelpTopic = "Configurar";
-}  // namespace
-
-TFormPorts::TFormPorts(shell::Program& program, const shell::ConfigureTexts& configureTexts,
-                       QWidget* parent, std::filesystem::path devRoot,
-                       std::filesystem::path sysRoot)
+TFormPorts::TFormPorts(platform::ProfileFile& settings, PortsDialogSetup setup, QWidget* parent,
+                       std::filesystem::path devRoot, std::filesystem::path sysRoot)
     : QDialog(parent),
-      program_(program),
+      settings_(settings),
+      setup_(std::move(setup)),
       devRoot_(std::move(devRoot)),
       sysRoot_(std::move(sysRoot)) {
   setObjectName("FormPorts");
-  if (program_.Language().Loaded()) texts_.Apply(program_.Language());
   setWindowTitle(Q(texts_.caption));
 
   auto* grid = new QGridLayout;
@@ -55,10 +51,10 @@ TFormPorts::TFormPorts(shell::Program& program, const shell::ConfigureTexts& con
   buttonRefresh_ = new QPushButton(Q(texts_.refresh), this);
   buttonRefresh_->setObjectName("ButtonRefresh");
   buttonRefresh_->setAutoDefault(false);
-  buttonOK_ = new QPushButton(Q(configureTexts.ok), this);
+  buttonOK_ = new QPushButton(Q(setup_.ok), this);
   buttonOK_->setObjectName("ButtonOK");
   buttonOK_->setDefault(true);
-  buttonCancel_ = new QPushButton(Q(configureTexts.cancel), this);
+  buttonCancel_ = new QPushButton(Q(setup_.cancel), this);
   buttonCancel_->setObjectName("ButtonCancel");
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(buttonRefresh_);
@@ -81,13 +77,16 @@ TFormPorts::TFormPorts(shell::Program& program, const shell::ConfigureTexts& con
   });
   connect(buttonOK_, &QPushButton::clicked, this, &TFormPorts::ButtonOKClick);
   connect(buttonCancel_, &QPushButton::clicked, this, &QDialog::reject);
-  shell::AddHelpShortcut(this, program_, kPortsHelpTopic);
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(f1, &QShortcut::activated, this, [this] {
+    if (setup_.help) setup_.help();
+  });
   ShowAssignment();
 }
 
 void TFormPorts::ShowAssignment() {
   choices_ = PresentPortChoices(devRoot_, sysRoot_);
-  const auto current = PortAssignment::Read(program_.Settings());
+  const auto current = PortAssignment::Read(settings_);
   for (int n = 1; n <= kAssignablePorts; ++n)
     FillCombo(n, current.paths[static_cast<std::size_t>(n - 1)]);
   ShowNotice();
@@ -138,10 +137,9 @@ PortAssignment TFormPorts::Chosen() const {
 }
 
 void TFormPorts::ButtonOKClick() {
-  Chosen().Write(program_.Settings());
-  // A file that cannot be stored has been reported; the choice still holds for this run.
-  program_.StoreSettings();
-  program_.ApplyPortSettings();
+  Chosen().Write(settings_);
+  // A file that cannot be stored is reported there; the choice still holds for this run.
+  if (setup_.chosen) setup_.chosen();
   accept();
 }
 

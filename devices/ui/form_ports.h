@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "devices/port_assignment.h"
 #include "shell/texts.h"
@@ -12,19 +14,31 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-namespace qg::shell {
-class Program;
+namespace qg::platform {
+class ProfileFile;
 }
 
 namespace qg::devices {
 
+// What the program that shows the dialog gives it: both Quillgraph and Harrowcfg keep [Ports]
+// in their own settings file, in their own language.
+struct PortsDialogSetup {
+  shell::PortsTexts texts;
+  std::string ok = "&OK";
+  std::string cancel = "&Cancelar";
+  // After "OK" has written the choice into the settings: store the file and take the new map
+  // into use.
+  std::function<void()> chosen;
+  // F1.
+  std::function<void()> help;
+};
+
 class TFormPorts : public QDialog {
   Q_OBJECT
  public:
-  // The roots stand for /dev and /sys (tests give a fake tree).
-  TFormPorts(shell::Program& program, const shell::ConfigureTexts& configureTexts,
-             QWidget* parent = nullptr, std::filesystem::path devRoot = "/dev",
-             std::filesystem::path sysRoot = "/sys");
+  // `settings` outlives the dialog. The roots stand for /dev and /sys (tests give a fake tree).
+  TFormPorts(platform::ProfileFile& settings, PortsDialogSetup setup, QWidget* parent = nullptr,
+             std::filesystem::path devRoot = "/dev", std::filesystem::path sysRoot = "/sys");
 
   // Lists the devices present again and shows what each port is given now.
   void ShowAssignment();
@@ -45,8 +59,9 @@ class TFormPorts : public QDialog {
   void FillCombo(int number, const std::string& assigned);
   void ShowNotice();
 
-  shell::Program& program_;
-  shell::PortsTexts texts_;
+  platform::ProfileFile& settings_;
+  PortsDialogSetup setup_;
+  const shell::PortsTexts& texts_ = setup_.texts;
   std::filesystem::path devRoot_;
   std::filesystem::path sysRoot_;
   std::vector<PortChoice> choices_;

@@ -22,6 +22,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
 for f in bin/quillgraph bin/quillgraph-cli bin/harrowsim lib/quillgraph/plugins/Harrowmeter.so \
          share/quillgraph/help/Quillgr.html share/quillgraph/translations/en/LANGUAGE.TRL \
+         share/quillgraph/help/Hrwcfg.html share/quillgraph/translations/en/HWTR.TRL \
          include/quillgraph/quillgraph_plugin.h \
          share/applications/org.quillgraph.Quillgraph.desktop \
          share/metainfo/org.quillgraph.Quillgraph.metainfo.xml share/mime/packages/quillgraph.xml \
@@ -54,6 +55,19 @@ if [ "$with_cfg" = harrowcfg ]; then
   check "installed Harrowcfg's entry" test -f "$prefix/share/applications/org.quillgraph.Harrowcfg.desktop"
   check "installed Harrowcfg's icon" \
     test -f "$prefix/share/icons/hicolor/scalable/apps/org.quillgraph.Harrowcfg.svg"
+  "$prefix/bin/harrowcfg" --paths >"$work/cfg-paths.txt"
+  LANG=en_GB.UTF-8 "$prefix/bin/harrowcfg" --paths >"$work/cfg-paths-en.txt"
+  cat "$work/cfg-paths-en.txt"
+  check "harrowcfg finds its help" \
+    grep -qx "help: $prefix/share/quillgraph/help/Hrwcfg.html" "$work/cfg-paths.txt"
+  # The user's own file first (current folder, then settings folder), then the shipped one.
+  check "harrowcfg: the English desktop's texts after the user's own" diff - <(grep '^language: ' "$work/cfg-paths-en.txt") <<LANGS
+language: $work/elsewhere/HWTR.TRL
+language: $work/home/.config/quillgraph/HWTR.TRL
+language: $prefix/share/quillgraph/translations/en/HWTR.TRL
+LANGS
+  check "harrowcfg: the C locale keeps the built-in texts" \
+    bash -c "! grep -q 'translations' '$work/cfg-paths.txt'"
 else
   echo "note: the build has no harrowcfg; its entries are not checked"
 fi

@@ -1,14 +1,18 @@
 // The Comunicação page against the simulated Harrowmeter: new address and rate written and read
-// back at once, the read of another address, and the automatic search with its bar and its end.
+// back at once, the read of another address, the automatic search with its bar and its end, and
+// the choice of the serial device behind each COMn.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
 
 #include "configurator/ui/communication_page.h"
 #include "configurator/ui/form_dlg_comm.h"
+#include "devices/ui/form_ports.h"
 #include "harrowcfg_fixture.h"
 #include "harrowmeter/registers.h"
+#include "platform/profile.h"
 
 namespace qg::configurator::testing {
 namespace {
@@ -126,6 +130,42 @@ TEST_F(CommunicationWindow, SearchOfEveryAddressEndsOnCancelAndRestoresTheAddres
   EXPECT_EQ(boxes.History()[1].text, cfg->Messages()[kSlotNoInstrument]);
   EXPECT_EQ(Par().address, 1);
   EXPECT_TRUE(Find<QWidget>("ButtonSearch")->isEnabled());
+}
+
+TEST_F(HarrowcfgWindow, PortsAssignsAPresentDeviceToAComPortInItsSettings) {
+  // The instrument's adapter, present under its stable name; COM2 has nothing assigned yet.
+  const auto byId = dir / "dev" / "serial" / "by-id" / "usb-FTDI_Harrowmeter-if00-port0";
+  std::filesystem::create_directories(byId.parent_path());
+  std::filesystem::create_symlink(slave.Path(), byId);
+  WriteSettings("[Communication]\r\nPort=0\r\n");
+  auto& f = Start();
+  ASSERT_EQ(Find<QPushButton>("ButtonPorts")->text(), "&Portas...");
+
+  std::vector<std::string> offered;
+  QTimer::singleShot(0, form.get(), [&] {
+    devices::TFormPorts& dlg = form->FormPorts();
+    for (int i = 0; i < dlg.ComboPort(2)->count(); ++i)
+      offered.push_back(dlg.ComboPort(2)->itemText(i).toStdString());
+    dlg.ComboPort(2)->setCurrentIndex(1);
+    dlg.ButtonOK()->click();
+  });
+  Click("ButtonPorts");
+  EXPECT_EQ(offered, (std::vector<std::string>{
+                         "/dev/ttyS1 (padrão)",
+                         byId.string() + " (" +
+                             std::filesystem::path(slave.Path()).filename().string() + ")"}));
+  // Written to Harrowcfg.ini at once, the other ports' keys kept.
+  const auto saved = platform::ProfileFile::Load(SettingsFile());
+  EXPECT_EQ(saved.GetString("Ports", "COM2", ""), byId.string());
+  EXPECT_EQ(saved.GetString("Ports", "COM1", ""), slave.Path());
+
+  // Conectar on COM2 now opens the adapter and reaches the instrument.
+  Find<QComboBox>("ComboHostPort")->setCurrentIndex(2);
+  const std::size_t boxesBefore = boxes.Count();
+  Click("ButtonConnectHost");
+  EXPECT_EQ(boxes.Count(), boxesBefore);
+  EXPECT_EQ(f.Cfg().Link().PortPath(), byId.string());
+  EXPECT_TRUE(Find<QPushButton>("ButtonSearch")->isEnabled());
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_F(DiagnosisWindow, ProgrammedAcquisitionsDialogShowsThePagesChoices) {
     model->SetRegisterRaw(static_cast<std::uint16_t>(reg::kIntervalMultiplier + i), 1);
   }
   WriteSettings("");
-  WriteFile(current / "help" / "Hrwcfg.html", "<html></html>");
+  WriteFile(HelpFile(), "<html></html>");
   Start();
   form->PageControl().setCurrentIndex(TFormMain::kPageAcquisitions);
   Click("RadioStopNbr");

@@ -68,6 +68,38 @@ TEST_F(HarrowcfgWindow, PortNoneShowsOnlyTheCommunicationPage) {
             std::string::npos);
 }
 
+TEST_F(HarrowcfgWindow, APortRefusedForPermissionNamesTheGroup) {
+  deniedPath = "/dev/ttyUSB7";
+  WriteSettings("COM2=" + deniedPath + "\r\n[Communication]\r\nPort=2\r\n");
+  auto& f = Start();
+  const std::string denied =
+      "Sem permissão para usar a porta serial COM2 (/dev/ttyUSB7); "
+      "adicione o usuário ao grupo que a possui e entre novamente: dialout";
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.History()[0].text, denied);
+  EXPECT_EQ(f.PageControl().currentIndex(), TFormMain::kPageCommunication);
+
+  // Conectar on the refused port says the same; on COM1 it connects.
+  auto* port = Find<QComboBox>("ComboHostPort");
+  port->setCurrentIndex(2);
+  Click("ButtonConnectHost");
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.History()[1].title, "Atenção");
+  EXPECT_EQ(boxes.History()[1].text, denied);
+  port->setCurrentIndex(1);
+  Click("ButtonConnectHost");
+  EXPECT_EQ(boxes.Count(), 2u);
+  f.close();
+
+  // The two parts come from the language file.
+  boxes.Clear();
+  deniedPath = slave.Path();
+  WriteLanguage(std::string(277, '\n') + "Denied: \n, group \n");
+  Start();
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.History()[0].text, "Denied: COM1 (" + slave.Path() + "), group dialout");
+}
+
 TEST_F(HarrowcfgWindow, ASilentInstrumentLeavesTheCommunicationPage) {
   WriteSettings("[Communication]\r\nAddress=9\r\n");  // nobody at address 9
   auto& f = Start();
@@ -121,13 +153,38 @@ TEST_F(HarrowcfgWindow, PagesDriveTheTimerAndTheMissingClockIsToldOnce) {
   EXPECT_FALSE(f.Timer1().isActive());
 }
 
-TEST_F(HarrowcfgWindow, HelpOpensTheContentsTopic) {
+TEST_F(HarrowcfgWindow, HelpAlwaysOpens) {
   WriteSettings("");
+  // One in the current folder does not count: the help belongs beside the program.
   WriteFile(current / "help" / "Hrwcfg.html", "<html></html>");
+  WriteLanguage(std::string(271, '\n') + "Help of the configurator\n");
   auto& f = Start();
+  // No help file: the program's own window says where it belongs, in the file's language.
+  f.ButtonHelpClick();
+  EXPECT_TRUE(desktop.urls.empty());
+  ASSERT_EQ(desktop.helpPages.size(), 1u);
+  EXPECT_EQ(desktop.helpPages[0].file, HelpFile());
+  EXPECT_EQ(desktop.helpPages[0].topic, "Conteudo");
+  EXPECT_EQ(desktop.helpPages[0].texts.caption, "Help of the configurator");
+  EXPECT_EQ(desktop.helpPages[0].texts.missing, "O arquivo de ajuda não foi encontrado:");
+
+  // With the file, the browser at the topic; a browser that reports it could not show the page
+  // leaves the help window at the same topic.
+  WriteFile(HelpFile(), "<html></html>");
   f.ButtonHelpClick();
   ASSERT_EQ(desktop.urls.size(), 1u);
-  EXPECT_EQ(desktop.urls[0], "file://" + (current / "help" / "Hrwcfg.html").string() + "#Conteudo");
+  EXPECT_EQ(desktop.urls[0], "file://" + HelpFile().string() + "#Conteudo");
+  ASSERT_EQ(desktop.browserFailures.size(), 1u);
+  desktop.browserFailures[0]();
+  ASSERT_EQ(desktop.helpPages.size(), 2u);
+  EXPECT_EQ(desktop.helpPages[1].file, HelpFile());
+  EXPECT_EQ(desktop.helpPages[1].topic, "Conteudo");
+
+  // No browser to start: the help window at once.
+  desktop.browserStarts = false;
+  f.ButtonHelpClick();
+  ASSERT_EQ(desktop.helpPages.size(), 3u);
+  EXPECT_EQ(desktop.helpPages[2].topic, "Conteudo");
 }
 
 TEST_F(HarrowcfgWindow, ValidationFailsWithTheFirstChannelAndWritesNothing) {

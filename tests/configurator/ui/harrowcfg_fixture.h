@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/message_service.h"
+#include "shell/desktop.h"
 #include "sim/harrowmeter_model.h"
 #include "sim/rtu_slave.h"
 #include "test_dir.h"
@@ -58,15 +59,26 @@ class HarrowcfgWindow : public ::testing::Test {
     WriteFile(SettingsFile(), "[Ports]\r\nCOM1=" + slave.Path() + "\r\n" + communication);
   }
   void WriteLanguage(const std::string& cp1252) { WriteFile(current / "HWTR.TRL", cp1252); }
+  // Where the program finds its help in the build tree's layout: help/ beside the program.
+  std::filesystem::path HelpFile() const { return dir / "bin" / "help" / "Hrwcfg.html"; }
 
   TFormMain& Start() {
     ConfiguratorPaths paths;
     paths.settingsFile = SettingsFile();
     paths.languageCandidates = {current / "HWTR.TRL"};
-    paths.startDir = current.Path();
     paths.programDir = dir / "bin";
+    paths.devRoot = dir / "dev";
+    paths.sysRoot = dir / "sys";
     form.reset();
-    cfg = std::make_unique<Configurator>(paths, boxes, clock);
+    cfg = std::make_unique<Configurator>(
+        paths, boxes, clock,
+        [this](const std::string& path, const platform::LineSettings& settings,
+               platform::OpenFailure& failure) -> std::unique_ptr<platform::SerialLine> {
+          if (path != deniedPath) return platform::OpenPosixLine(path, settings, failure);
+          failure.reason = path + ": permission denied";
+          failure.deniedGroup = "dialout";
+          return nullptr;
+        });
     form = std::make_unique<TFormMain>(*cfg, desktop);
     form->show();
     form->FormCreate();
@@ -100,17 +112,14 @@ class HarrowcfgWindow : public ::testing::Test {
 
   TempDir dir;
   TempDir current;
+  // A device at this path refuses us for lack of permission, as one of group "dialout" does to a
+  // user outside it (which root, who runs the tests here, never is).
+  std::string deniedPath;
   std::shared_ptr<sim::HarrowmeterModel> model =
       std::make_shared<sim::HarrowmeterModel>(1, *platform::EncodeDateTime(2024, 3, 20, 14, 30, 9));
   sim::RtuSlave slave;
   platform::ScriptedMessageService boxes;
-  struct RecordingOpener final : UrlOpener {
-    bool OpenUrl(const std::string& url) override {
-      urls.push_back(url);
-      return true;
-    }
-    std::vector<std::string> urls;
-  } desktop;
+  shell::RecordingDesktop desktop;
   platform::FakeClock clock{45000.0};
   std::unique_ptr<Configurator> cfg;
   std::unique_ptr<TFormMain> form;

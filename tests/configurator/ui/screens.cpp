@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/profile.h"
+#include "shell/qt_services.h"
 #include "sim/harrowmeter_model.h"
 #include "sim/rtu_slave.h"
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   paths.languageCandidates = {std::filesystem::current_path() / "HWTR.TRL"};
   qg::platform::SystemClock clock;
   qg::configurator::HarrowcfgBoxes boxes;
-  qg::configurator::DesktopUrlOpener help;
+  qg::shell::QtDesktop help;
   qg::configurator::Configurator cfg(paths, boxes, clock);
   qg::configurator::TFormMain form(cfg, help);
   boxes.SetApplicationTitle(cfg.ApplicationTitle());

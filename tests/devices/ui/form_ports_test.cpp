@@ -34,7 +34,8 @@ class FormPortsTest : public ::testing::Test, public shell::testing::WindowFixtu
 TEST_F(FormPortsTest, AssignsPresentDevicesToPortsInTheSettings) {
   WriteSettings("[Ports]\r\nCOM2=/dev/serial/by-id/usb-gone-if00\r\nCOM7=/dev/ttyAMA0\r\n");
   Start();
-  TFormPorts form(*program, shell::ConfigureTexts{}, nullptr, dev(), dir / "sys");
+  TFormPorts form(program->Settings(), PortsSetup(*program, shell::ConfigureTexts{}), nullptr,
+                  dev(), dir / "sys");
 
   // Stable names first, then the nodes no stable name reaches; the default device first of all.
   EXPECT_EQ(
@@ -70,7 +71,8 @@ TEST_F(FormPortsTest, AssignsPresentDevicesToPortsInTheSettings) {
 TEST_F(FormPortsTest, NoDevicesAndTheNetworkDialogOpensIt) {
   fs::remove_all(dev());
   Start();
-  TFormPorts form(*program, shell::ConfigureTexts{}, nullptr, dev(), dir / "sys");
+  TFormPorts form(program->Settings(), PortsSetup(*program, shell::ConfigureTexts{}), nullptr,
+                  dev(), dir / "sys");
   EXPECT_EQ(form.ComboPort(3)->count(), 1);
   EXPECT_EQ(form.LabelNotice()->text(), "Nenhum dispositivo serial encontrado.");
 
