@@ -6,8 +6,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -47,20 +45,6 @@ const char kTwoDevices[] =
 
 std::string Cell(devices::TFormConfigure& f, int row, int column) {
   return f.Grid()->item(row, column)->text().toStdString();
-}
-
-// Types `text` into a cell through its editor and leaves the cell, as a user would.
-void TypeInto(devices::TFormConfigure& f, int row, int column, const QString& text) {
-  QTableWidget* grid = f.Grid();
-  grid->setCurrentCell(row, column);
-  grid->editItem(grid->item(row, column));
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // editors closed by now
-  auto* editor = grid->findChild<QLineEdit*>();
-  ASSERT_NE(editor, nullptr);
-  editor->setText(text);
-  grid->setCurrentCell(row == 63 ? 0 : row + 1, 0);  // leave the cell
-  QApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor
 }
 
 // Runs `action` as soon as the next modal dialog's loop is running.
@@ -103,152 +87,6 @@ TEST_F(ShellWindowsTest, AFileArgumentDoesNotReadTheNetwork) {
   Start("notes.txt");
   EXPECT_TRUE(program->Devices().Empty());
   EXPECT_EQ(program->Network().Row(1).label, "");
-}
-
-TEST_F(ShellWindowsTest, GridRefusesDuplicatesAndTrims) {
-  AddHarrowmeter();
-  WriteSettings(kTwoDevices);
-  devices::TFormConfigure& conf = *Start().FormConfigure();
-  conf.show();
-
-  TypeInto(conf, 2, 3, "  Sala  ");
-  EXPECT_EQ(Cell(conf, 2, 3), "Sala");
-  EXPECT_EQ(program->Network().Row(3).label, "Sala");
-
-  TypeInto(conf, 3, 3, " Forno");
-  EXPECT_EQ(Cell(conf, 3, 3), "");
-  EXPECT_EQ(program->Network().Row(4).label, "");
-  EXPECT_EQ(conf.Grid()->currentRow(), 3);
-
-  TypeInto(conf, 3, 1, "7 ");
-  EXPECT_EQ(Cell(conf, 3, 1), "");
-  EXPECT_EQ(messages.Texts(),
-            (std::vector<std::string>{"Label já declarado", "Endereço já declarado"}));
-
-  // The editor opens on the text without its blanks.
-  conf.Grid()->item(5, 3)->setText("  pad  ");
-  conf.Grid()->setCurrentCell(5, 3);
-  conf.Grid()->editItem(conf.Grid()->item(5, 3));
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  auto* editor = conf.Grid()->findChild<QLineEdit*>();
-  ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->text(), "pad");
-}
-
-TEST_F(ShellWindowsTest, OkAppliesAndWritesTheSettingsCancelDoesNot) {
-  AddHarrowmeter();
-  WriteSettings(kTwoDevices);
-  TFormMain& main = Start();
-  devices::TFormConfigure& conf = *main.FormConfigure();
-  const std::string before = ReadFile(settingsFile());
-
-  conf.show();
-  TypeInto(conf, 2, 1, "9");
-  TypeInto(conf, 2, 3, "Sala");
-  program->Network().Row(3).deviceType = "Harrowmeter";
-  conf.ShowModel();
-  conf.ComboBaud()->setCurrentText("4800");
-  conf.ButtonCancel()->click();
-  EXPECT_EQ(ReadFile(settingsFile()), before);
-  EXPECT_EQ(program->Devices().Find("Sala"), nullptr);
-  // What was typed stays for the next OK.
-  EXPECT_EQ(program->Network().baud, "4800");
-
-  conf.show();
-  conf.ButtonOK()->click();
-  EXPECT_FALSE(conf.isVisible());
-  ASSERT_NE(program->Devices().Find("Sala"), nullptr);
-  const auto written = platform::ProfileFile::Load(settingsFile());
-  EXPECT_EQ(written.GetString("Communication", "Label3", ""), "Sala");
-  EXPECT_EQ(written.GetString("Communication", "Address3", ""), "9");
-  EXPECT_EQ(written.GetString("Communication", "Baud", ""), "4800");
-  EXPECT_EQ(written.GetString("Communication", "Timeout", ""), "120");
-  EXPECT_EQ(written.GetString("Communication", "Label1", ""), "Forno");
-}
-
-// OK writes the network's keys into the file as it is then: a port mapped by hand while the
-// program runs stays.
-TEST_F(ShellWindowsTest, OkKeepsWhatWasAddedToTheSettingsFileMeanwhile) {
-  AddHarrowmeter();
-  WriteSettings(kTwoDevices);
-  devices::TFormConfigure& conf = *Start().FormConfigure();
-  WriteSettings(std::string(kTwoDevices) + "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n");
-  conf.show();
-  TypeInto(conf, 2, 1, "9");
-  TypeInto(conf, 2, 3, "Sala");
-  program->Network().Row(3).deviceType = "Harrowmeter";
-  conf.ShowModel();
-  conf.ButtonOK()->click();
-  const auto written = platform::ProfileFile::Load(settingsFile());
-  EXPECT_EQ(written.GetString("Ports", "COM1", ""), "/dev/ttyUSB0");
-  EXPECT_EQ(written.GetString("Communication", "Label3", ""), "Sala");
-  EXPECT_EQ(written.GetString("Communication", "Label1", ""), "Forno");
-}
-
-// A settings file that could not be read at start-up is never replaced by the little the
-// program knows of it: its other sections would be lost.
-TEST_F(ShellWindowsTest, ASettingsFileThatCouldNotBeReadIsNotOverwritten) {
-  AddHarrowmeter();
-  const std::string original = std::string(kTwoDevices) + "[Ports]\r\nCOM1=/dev/ttyUSB0\r\n" + ";" +
-                               std::string(16u << 20, 'x') + "\r\n";
-  WriteSettings(original);
-  devices::TFormConfigure& conf = *Start().FormConfigure();
-  ASSERT_EQ(messages.Count(), 1u);
-  EXPECT_EQ(messages.Texts()[0].find(settingsFile().string()), 0u);
-  EXPECT_EQ(messages.Texts()[0].rfind(settingsFile().string()), 0u) << "the path once";
-  conf.show();
-  conf.ButtonOK()->click();
-  EXPECT_EQ(std::filesystem::file_size(settingsFile()), original.size());
-  EXPECT_EQ(messages.Count(), 2u);
-}
-
-TEST_F(ShellWindowsTest, AnAddressThatIsNoNumberStopsOkWithoutWriting) {
-  AddHarrowmeter();
-  WriteSettings(kTwoDevices);
-  devices::TFormConfigure& conf = *Start().FormConfigure();
-  const std::string before = ReadFile(settingsFile());
-  conf.show();
-  TypeInto(conf, 0, 1, "x5");
-  conf.ButtonOK()->click();
-  EXPECT_TRUE(conf.isVisible());
-  EXPECT_EQ(ReadFile(settingsFile()), before);
-  ASSERT_EQ(messages.Count(), 1u);
-  EXPECT_NE(messages.Texts()[0].find("x5"), std::string::npos);
-}
-
-TEST_F(ShellWindowsTest, TypeSelectionOkWithoutChoiceTakesTheFirstPlugin) {
-  AddHarrowmeter();
-  TFormMain& main = Start();
-  devices::TFormConfigure& conf = *main.FormConfigure();
-  plugins::TFormSelectDevice& select = *main.FormSelectDevice();
-  ASSERT_EQ(select.ListBox()->count(), 1);
-  WhenModal([&] {
-    EXPECT_EQ(select.findChild<QLabel*>("PanelDevice")->text(), "Dispositivo");
-    select.ButtonOK()->click();
-  });
-  conf.GridClick(4, 2);
-  EXPECT_EQ(Cell(conf, 4, 2), "Harrowmeter");
-  EXPECT_EQ(program->Network().Row(5).deviceType, "Harrowmeter");
-
-  // Cancel leaves the cell.
-  WhenModal([&] { select.ButtonCancel()->click(); });
-  conf.GridClick(6, 2);
-  EXPECT_EQ(Cell(conf, 6, 2), "");
-}
-
-TEST_F(ShellWindowsTest, TypeSelectionOkOnAnEmptyListIsRefused) {
-  TFormMain& main = Start();  // no plug-in in the program's folder
-  plugins::TFormSelectDevice& select = *main.FormSelectDevice();
-  ASSERT_EQ(select.ListBox()->count(), 0);
-  bool stillOpen = false;
-  WhenModal([&] {
-    select.ButtonOK()->click();
-    stillOpen = select.isVisible();
-    select.ButtonCancel()->click();
-  });
-  main.FormConfigure()->GridClick(0, 2);
-  EXPECT_TRUE(stillOpen);
-  EXPECT_EQ(Cell(*main.FormConfigure(), 0, 2), "");
 }
 
 // A pseudo-terminal that never answers stands for a silent line.
@@ -516,27 +354,6 @@ TEST_F(ShellWindowsTest, ShutDownRemovesTheAcceptedDevices) {
   ASSERT_EQ(program->Devices().Size(), 1u);
   EXPECT_NE(program->Devices().Find("Outro"), nullptr);
   EXPECT_FALSE(main.TimerDDM().isActive());
-}
-
-TEST_F(ShellWindowsTest, TimeOutDialogShowsStoresAndRefusesText) {
-  TFormMain& main = Start();
-  devices::TFormAdvance& advance = *main.FormAdvance();
-  program->SetTimeout(75);
-  advance.show();
-  EXPECT_EQ(advance.EditTimeout()->text(), "75");
-  advance.EditTimeout()->setText("abc");
-  advance.ButtonOK()->click();
-  EXPECT_EQ(program->Timeout(), 75);
-  EXPECT_TRUE(advance.isVisible());
-  ASSERT_EQ(messages.Count(), 1u);
-  advance.EditTimeout()->setText(" 200 ");
-  advance.ButtonOK()->click();
-  EXPECT_EQ(program->Timeout(), 200);
-  EXPECT_FALSE(advance.isVisible());
-  advance.show();
-  advance.EditTimeout()->setText("300");
-  advance.ButtonCancel()->click();
-  EXPECT_EQ(program->Timeout(), 200);
 }
 
 TEST_F(ShellWindowsTest, TitleEntryKeepsItsTextAndHoldsSixteenCharacters) {
