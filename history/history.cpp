@@ -457,7 +457,9 @@ LoadResult LoadGraph(HistoryReader& reader, const std::string& fileName,
   std::vector<std::uint8_t> chunk(kChunkRecords * kRecordSize);
   std::uint64_t i = 0;
   while (i < n) {
-    const std::size_t whole = reader.Next(chunk.data(), kChunkRecords);
+    // Never more than the columns were sized for, whatever the file holds beyond them.
+    const std::size_t whole = reader.Next(
+        chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(kChunkRecords, n - i)));
     if (whole == 0) break;
     for (std::size_t j = 0; j < whole; ++j, ++i) {
       const std::uint8_t* rec = chunk.data() + j * kRecordSize;
