@@ -8,8 +8,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
+#include <chrono>
+#include <future>
+#include <memory>
 
 #include "collect/ui/form_collect.h"
 #include "harrowmeter/registers.h"
@@ -26,7 +28,11 @@ using platform::Answer;
 
 class LinkRunnerWindows : public ::testing::Test, public MonitorWindowFixture {
  protected:
-  void SetUp() override { Begin(); }
+  void SetUp() override {
+    Begin();
+    // The tests give the scan ticks themselves.
+    mainWindow->TimerDDM().stop();
+  }
 
   monitor::TFormGraph* MonitorOn(const std::string& device) {
     mainWindow->Action("ItemDeviceMonitor")->trigger();
@@ -167,8 +173,16 @@ TEST_F(LinkRunnerWindows, NoTickComesBetweenTheStepsOfAnApply) {
   mainWindow->Action("ItemDeviceMonitor")->trigger();
   Choose(0, "Forno", 0);
   Model().continuing = true;
-  program->Runner().Post([](serial::Link&) { QThread::msleep(150); }, nullptr, {});
-  QTimer::singleShot(20, mainWindow.get(), &TFormMain::TimerDDMTimer);
+  // Work on the line holds it until the scan timer has fired; the timer fires in the first
+  // events the window thread processes, which is while the apply waits for the port.
+  auto ticked = std::make_shared<std::promise<void>>();
+  program->Runner().Post([done = ticked->get_future().share()](
+                             serial::Link&) { done.wait_for(std::chrono::seconds(10)); },
+                         nullptr, {});
+  QTimer::singleShot(0, mainWindow.get(), [this, ticked] {
+    mainWindow->TimerDDMTimer();
+    ticked->set_value();
+  });
   ASSERT_EQ(Dialog().ButtonApplyClick(), monitor::ApplyOutcome::Applied);
   EXPECT_GE(mainWindow->SkippedTicks(), 1u);
   EXPECT_TRUE(program->Devices().Find("Forno")->Scanning);
