@@ -228,10 +228,10 @@ TFormFile* FileGraphs::OpenCollection(const devices::CDevice& device) {
   progress_.setWindowModality(Qt::NonModal);
 
   if (outcome.result != collect::kCollectOk) {
-    // A damaged configuration's text names the channel and the multiplier; a cancel is no
-    // fault of the line.
+    // A damaged configuration's text names the channel and the multiplier; the line's error
+    // follows only when the line failed (not after a cancel or a damaged configuration).
     std::string message = collect::CollectMessage(outcome, texts);
-    if (outcome.result != collect::kCollectCancelled)
+    if (outcome.result != collect::kCollectCancelled && outcome.data.ErrorCode != 0)
       message +=
           "\n" + fileTexts_.error + ": " + program_.Shared().LinkError(outcome.data.ErrorCode);
     Message(message);

@@ -597,6 +597,13 @@ TEST_F(ViewerCollections, AFailedCollectionSaysWhyAndLeavesNothing) {
   TFormFile* f = Collect("Forno");
   ASSERT_NE(f, nullptr) << messages.Texts().back();
   EXPECT_EQ(f->Data()->Counts[0], 5u);
+
+  // A multiplier the register cannot hold: the configuration is damaged, and the line, which
+  // answered well, has no error to add.
+  forno->SetRegisterRaw(harrowmeter::reg::Multiplier(1), 300);
+  EXPECT_EQ(Collect("Forno"), nullptr);
+  EXPECT_EQ(messages.Texts().back(),
+            "Configuração danificada: multiplicador fora da faixa de 1 a 255 no canal 2 (300)");
 }
 
 }  // namespace
