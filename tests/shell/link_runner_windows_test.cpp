@@ -46,22 +46,6 @@ class LinkRunnerWindows : public ::testing::Test, public MonitorWindowFixture {
     f.silent = silent;
     slave.SetFaults(f);
   }
-  // A short continuous programme stored in the Harrowmeter at address 1.
-  void StoreProgramme() {
-    namespace reg = harrowmeter::reg;
-    const auto write = [this](std::uint16_t r, std::uint16_t v) {
-      std::uint16_t echoed = 0;
-      EXPECT_EQ(forno->WriteRegister(r, v, echoed), 0) << r;
-    };
-    for (int ch = 0; ch < 8; ++ch) write(reg::ChannelSetup(ch), ch < 2 ? 0x0080 : 0);
-    write(reg::Multiplier(0), 1);
-    write(reg::Multiplier(1), 1);
-    write(reg::kIntervalTenthsSec, harrowmeter::PackBytes(0, 1));
-    write(reg::kIntervalMinHour, 0);
-    write(reg::kLoggingMode, 0);
-    write(reg::kAcquisitionCommand, harrowmeter::kCommandStart);
-    for (int n = 0; n < 20; ++n) forno->Advance(1000);
-  }
   // Bytes at the line's rate: a collection takes a few tens of milliseconds a request.
   void PaceTheLine() {
     sim::FaultModes f = slave.Faults();
@@ -142,7 +126,7 @@ TEST_F(LinkRunnerWindows, TimersFireWhileTheDeadLineHoldsAScanAFillAllAndACollec
 }
 
 TEST_F(LinkRunnerWindows, ACancelledCollectionLeavesNothingAndTheNextOneWorks) {
-  StoreProgramme();
+  StoreProgramme(20);
   PaceTheLine();
   const std::size_t before = Windows();
   viewer::FileGraphs& graphs = *mainWindow->FileGraphs();
@@ -226,7 +210,7 @@ TEST_F(LinkRunnerWindows, TheProgramClosesWhileAPollIsOnTheLine) {
 }
 
 TEST_F(LinkRunnerWindows, TheProgramClosesWhileACollectionIsOnTheLine) {
-  StoreProgramme();
+  StoreProgramme(20);
   PaceTheLine();
   // The user closes the main window while the collection's progress window is up: the
   // collection stops, and the close goes through once it has.

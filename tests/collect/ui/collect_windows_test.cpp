@@ -31,31 +31,6 @@ class CollectWindows : public ::testing::Test, public monitor::testing::MonitorW
  protected:
   void SetUp() override { Begin(); }
 
-  // A continuous programme of `samples` one-second samples of channels 1 and 2 in Forno; the
-  // readings are 3n + 1 and 500 - 7n, so a sample lost, repeated or swapped shows.
-  void StoreProgramme(int samples) {
-    namespace reg = harrowmeter::reg;
-    const auto write = [this](std::uint16_t r, std::uint16_t v) {
-      std::uint16_t echoed = 0;
-      EXPECT_EQ(forno->WriteRegister(r, v, echoed), 0) << r;
-    };
-    for (int ch = 0; ch < 8; ++ch) write(reg::ChannelSetup(ch), ch < 2 ? 0x0080 : 0);
-    write(reg::Multiplier(0), 1);
-    write(reg::Multiplier(1), 1);
-    write(reg::kIntervalTenthsSec, harrowmeter::PackBytes(0, 1));
-    write(reg::kIntervalMinHour, 0);
-    write(reg::kLoggingMode, 0);
-    const auto readings = [this](int n) {
-      forno->SetReading(0, static_cast<std::int16_t>(3 * n + 1));
-      forno->SetReading(1, static_cast<std::int16_t>(500 - 7 * n));
-    };
-    readings(0);  // the start takes the first sample
-    write(reg::kAcquisitionCommand, harrowmeter::kCommandStart);
-    for (int n = 1; n < samples; ++n) {
-      readings(n);
-      forno->Advance(1000);
-    }
-  }
   void MonitorOn(const std::string& device) {
     mainWindow->Action("ItemDeviceMonitor")->trigger();
     Choose(0, device, 0);
@@ -167,7 +142,6 @@ TEST_F(CollectWindows, AFailedCollectionSaysWhyAndLeavesNothing) {
   EXPECT_EQ(messages.Texts().back(),
             "Configuração danificada: multiplicador fora da faixa de 1 a 255 no canal 2 (300)");
 }
-
 
 }  // namespace
 }  // namespace qg::collect
