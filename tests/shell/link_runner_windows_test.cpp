@@ -52,16 +52,6 @@ class LinkRunnerWindows : public ::testing::Test, public MonitorWindowFixture {
     f.lineTiming = true;
     slave.SetFaults(f);
   }
-  // "&Coletar" of the collection dialog on `device` (it opens the port); the new file graph.
-  viewer::TFormFile* Collect(const std::string& device) {
-    collect::TFormCollect& dialog = *mainWindow->FormCollect();
-    dialog.FillDevices();
-    dialog.ComboDevName()->setCurrentText(QString::fromStdString(device));
-    const std::size_t before = mainWindow->FileGraphs()->Files().size();
-    dialog.ButtonCollectClick();
-    const auto& files = mainWindow->FileGraphs()->Files();
-    return files.size() > before ? files.back() : nullptr;
-  }
   std::size_t Windows() const { return mainWindow->MdiArea()->subWindowList().size(); }
 };
 

@@ -43,16 +43,6 @@ class CollectWindows : public ::testing::Test, public monitor::testing::MonitorW
     f.corruptCrc = damaged;
     slave.SetFaults(f);
   }
-  // "&Coletar" of the collection dialog on `device`; the new file graph, if one stayed.
-  TFormFile* Collect(const std::string& device) {
-    collect::TFormCollect& dialog = *mainWindow->FormCollect();
-    dialog.FillDevices();
-    dialog.ComboDevName()->setCurrentText(QString::fromStdString(device));
-    const std::size_t before = mainWindow->FileGraphs()->Files().size();
-    dialog.ButtonCollectClick();
-    const auto& files = mainWindow->FileGraphs()->Files();
-    return files.size() > before ? files.back() : nullptr;
-  }
   std::vector<std::string> Captions() const {
     std::vector<std::string> out;
     for (QMdiSubWindow* sub : mainWindow->MdiArea()->subWindowList())

@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "collect/ui/form_collect.h"
 #include "harrowmeter/config.h"
 #include "harrowmeter/registers.h"
 #include "monitor/ui/form_conf_monitor.h"
@@ -17,6 +19,8 @@
 #include "sim/harrowmeter_model.h"
 #include "sim/rtu_slave.h"
 #include "tests/shell/window_fixture.h"
+#include "viewer/ui/file_graphs.h"
+#include "viewer/ui/form_file.h"
 
 namespace qg::monitor::testing {
 
@@ -113,6 +117,18 @@ class MonitorWindowFixture : public shell::testing::WindowFixture {
       forno->Advance(1000);
     }
   }
+  // "&Coletar" of the collection dialog on `device` (it opens the port); the new file graph, if
+  // one stayed.
+  viewer::TFormFile* Collect(const std::string& device) {
+    collect::TFormCollect& dialog = *mainWindow->FormCollect();
+    dialog.FillDevices();
+    dialog.ComboDevName()->setCurrentText(QString::fromStdString(device));
+    const std::size_t before = mainWindow->FileGraphs()->Files().size();
+    dialog.ButtonCollectClick();
+    const auto& files = mainWindow->FileGraphs()->Files();
+    return files.size() > before ? files.back() : nullptr;
+  }
+
   TestClock testClock;
   std::shared_ptr<sim::HarrowmeterModel> forno, estufa;
   sim::RtuSlave slave;
