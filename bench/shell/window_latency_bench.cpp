@@ -12,16 +12,14 @@
 #include <memory>
 #include <string>
 
+#include "bench/full_logger.h"
 #include "collect/collect.h"
 #include "devices/device.h"
 #include "devices/poller.h"
-#include "harrowmeter/config.h"
 #include "platform/clock.h"
-#include "platform/datetime.h"
 #include "plugins/plugin_host.h"
 #include "serial/link.h"
 #include "shell/link_runner.h"
-#include "sim/harrowmeter_model.h"
 #include "sim/rtu_slave.h"
 
 namespace {
@@ -157,31 +155,9 @@ void BM_SilentScanOnLinkThread(benchmark::State& state) {
 
 void BM_CollectionOnLinkThread(benchmark::State& state) {
   App();
-  namespace hm = qg::harrowmeter;
-  namespace reg = qg::harrowmeter::reg;
-  const auto words = static_cast<std::uint32_t>(state.range(0));
-  auto model = std::make_shared<qg::sim::HarrowmeterModel>(
-      1, *qg::platform::EncodeDateTime(2024, 6, 1, 12, 0, 0), 120345, words);
-  std::uint16_t echoed = 0;
-  model->WriteRegister(reg::kAcquisitionCommand, hm::kCommandStart, echoed);
-  model->Advance(std::uint64_t{words / 4} * 1000);  // four channels a tick until it is full
-  qg::sim::RtuSlave slave;
-  std::string error;
-  if (!slave.OpenPty(error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  slave.SetBaud(kBaud);
-  slave.AddDevice(1, model);
-  slave.SetFaults({.lineTiming = true});
-  slave.Start();
-  qg::platform::PortMap ports;
-  ports.Set(1, slave.Path());
-  qg::platform::SystemClock clock;
-  qg::serial::Link link(qg::serial::LinkVariant::Quillgraph, ports, clock);
-  link.Par().timeout = 50;
-  if (!link.DDM_OpenDriver(1, kBaud)) {
-    state.SkipWithError(link.OpenError().c_str());
+  qg::bench::FullLogger logger(static_cast<std::uint32_t>(state.range(0)), kBaud, 50);
+  if (!logger.Error().empty()) {
+    state.SkipWithError(logger.Error().c_str());
     return;
   }
   qg::collect::CollectRequest request;
@@ -189,11 +165,11 @@ void BM_CollectionOnLinkThread(benchmark::State& state) {
   request.deviceType = "Harrowmeter";
   qint64 worst = 0;
   for (auto _ : state) {
-    qg::shell::LinkRunner runner(link);
+    qg::shell::LinkRunner runner(logger.Link());
     LatencyProbe probe;
     qg::collect::CollectOutcome outcome;
     runner.RunWithInput(
-        [&](qg::serial::Link& l) { outcome = qg::collect::Collect(request, l, clock); });
+        [&](qg::serial::Link& l) { outcome = qg::collect::Collect(request, l, logger.Clock()); });
     worst = probe.WorstMs();
     if (outcome.result != qg::collect::kCollectOk) {
       state.SkipWithError("the collection failed");
@@ -201,7 +177,6 @@ void BM_CollectionOnLinkThread(benchmark::State& state) {
     }
   }
   state.counters["worst_ms"] = static_cast<double>(worst);
-  slave.Stop();
 }
 
 BENCHMARK(BM_SilentScanOnWindowThread)

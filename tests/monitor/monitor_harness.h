@@ -22,6 +22,7 @@
 #include "serial/link_access.h"
 #include "sim/harrowmeter_model.h"
 #include "sim/rtu_slave.h"
+#include "tests/serial/denied_opener.h"
 
 namespace qg::monitor::testing {
 
@@ -146,18 +147,10 @@ class MonitorHarness : public ::testing::Test {
   sim::RtuSlave slave;
   platform::PortMap ports;
   platform::SystemClock clock;
-  // A device at this path refuses us for lack of permission, as one of group "dialout" does to
-  // a user outside it (which root, who runs the tests here, never is).
+  // A device at this path refuses us for lack of permission.
   std::string deniedPath;
-  serial::Link link{
-      serial::LinkVariant::Quillgraph, ports, clock,
-      [this](const std::string& path, const platform::LineSettings& settings,
-             platform::OpenFailure& failure) -> std::unique_ptr<platform::SerialLine> {
-        if (path != deniedPath) return platform::OpenPosixLine(path, settings, failure);
-        failure.reason = path + ": permission denied";
-        failure.deniedGroup = "dialout";
-        return nullptr;
-      }};
+  serial::Link link{serial::LinkVariant::Quillgraph, ports, clock,
+                    qg::testing::OpenerDenying(deniedPath)};
   serial::DirectLinkAccess linkAccess{link};
   plugins::PluginHost host{QG_PLUGIN_FIXTURES};
   devices::DeviceList devices;

@@ -21,6 +21,7 @@
 #include "sim/harrowmeter_model.h"
 #include "sim/rtu_slave.h"
 #include "test_dir.h"
+#include "tests/serial/denied_opener.h"
 
 namespace qg::configurator::testing {
 
@@ -70,15 +71,8 @@ class HarrowcfgWindow : public ::testing::Test {
     paths.devRoot = dir / "dev";
     paths.sysRoot = dir / "sys";
     form.reset();
-    cfg = std::make_unique<Configurator>(
-        paths, boxes, clock,
-        [this](const std::string& path, const platform::LineSettings& settings,
-               platform::OpenFailure& failure) -> std::unique_ptr<platform::SerialLine> {
-          if (path != deniedPath) return platform::OpenPosixLine(path, settings, failure);
-          failure.reason = path + ": permission denied";
-          failure.deniedGroup = "dialout";
-          return nullptr;
-        });
+    cfg =
+        std::make_unique<Configurator>(paths, boxes, clock, qg::testing::OpenerDenying(deniedPath));
     form = std::make_unique<TFormMain>(*cfg, desktop);
     form->show();
     form->FormCreate();
@@ -112,8 +106,7 @@ class HarrowcfgWindow : public ::testing::Test {
 
   TempDir dir;
   TempDir current;
-  // A device at this path refuses us for lack of permission, as one of group "dialout" does to a
-  // user outside it (which root, who runs the tests here, never is).
+  // A device at this path refuses us for lack of permission.
   std::string deniedPath;
   std::shared_ptr<sim::HarrowmeterModel> model =
       std::make_shared<sim::HarrowmeterModel>(1, *platform::EncodeDateTime(2024, 3, 20, 14, 30, 9));
